@@ -41,6 +41,10 @@ using LPSTR = char*;
 using LPCSTR = const char*;
 using LPBYTE = BYTE*;
 using LPDWORD = DWORD*;
+// The program is ANSI: the text-generic names are the narrow ones.
+using TCHAR = char;
+using LPTSTR = char*;
+using LPCTSTR = const char*;
 
 #ifndef TRUE
 #define TRUE 1
