@@ -51,3 +51,25 @@ function(tavelon_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
 endfunction()
+
+# Fuzzing builds (clang, TAVELON_FUZZ=ON) instrument every library for coverage and the
+# sanitizers, so that the fuzzers are guided by the code they drive.
+if(TAVELON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TAVELON_FUZZ needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tavelon_fuzz(NAME SOURCES... [DEPS targets...]): a libFuzzer program named <area>_fuzz,
+# built only with TAVELON_FUZZ=ON; scripts/fuzz runs every one of them.
+function(tavelon_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY TAVELON_FUZZERS ${name})
+endfunction()
