@@ -1,0 +1,174 @@
+#include "common/fileutil/fileutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "common/log/log.h"
+#include "platform/kernel/files.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A handle closed when the scope ends.
+class FileHandle {
+ public:
+  FileHandle(const char* name, DWORD access, DWORD share, DWORD creation)
+      : m_handle(CreateFileA(name, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~FileHandle() {
+    if (IsOpen()) CloseHandle(m_handle);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
+
+bool ReadAll(HANDLE file, std::vector<BYTE>* bytes) {
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
+  if (high != 0) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  bytes->resize(size);
+  DWORD done = 0;
+  if (!ReadFile(file, bytes->data(), size, &done, nullptr)) return false;
+  bytes->resize(done);
+  return true;
+}
+
+}  // namespace
+
+const char* StripPath(const char* path) {
+  if (!path) return "";
+  for (size_t i = std::strlen(path); i > 1; --i) {
+    if (IsSeparator(path[i - 1])) return path + i;
+  }
+  return path;
+}
+
+const char* GetFileExtension(const char* path) {
+  if (!path) return "";
+  const char* dot = std::strrchr(path, '.');
+  return dot ? dot + 1 : path + std::strlen(path);
+}
+
+char* GetFileBaseName(const char* path, char* out) {
+  const char* name = StripPath(path);
+  size_t length = std::strlen(name);
+  const char* dot = std::strrchr(name, '.');
+  if (dot) length = static_cast<size_t>(dot - name);
+  std::memcpy(out, name, length);
+  out[length] = '\0';
+  return out;
+}
+
+int FileExists(const char* name) {
+  FileHandle file(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  return file.IsOpen() ? 1 : 0;
+}
+
+DWORD GetFileSizeByName(const char* name) {
+  FileHandle file(name, GENERIC_READ, 0, OPEN_EXISTING);
+  if (!file.IsOpen()) {
+    LOG_I("Could not open %s\n", name);
+    return 0;
+  }
+  DWORD size = GetFileSize(file.Get(), nullptr);
+  return size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS ? 0 : size;
+}
+
+bool ReadWholeFile(const char* name, DWORD share, std::vector<BYTE>* bytes) {
+  FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+  if (!file.IsOpen()) return false;
+  try {
+    return ReadAll(file.Get(), bytes);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+int CompareFiles(const char* a, const char* b) {
+  FileHandle first(a, GENERIC_READ, 0, OPEN_EXISTING);
+  if (!first.IsOpen()) {
+    LOG_I("Could not open %s\n", a);
+    return 0;
+  }
+  FileHandle second(b, GENERIC_READ, 0, OPEN_EXISTING);
+  if (!second.IsOpen()) {
+    LOG_I("Could not open %s\n", b);
+    return 0;
+  }
+  LARGE_INTEGER size_a{}, size_b{};
+  if (!GetFileSizeEx(first.Get(), &size_a) || !GetFileSizeEx(second.Get(), &size_b) ||
+      size_a.QuadPart != size_b.QuadPart) {
+    LOG_I("Filesizes differs\n");
+    return 0;
+  }
+  std::vector<BYTE> bytes_a, bytes_b;
+  try {
+    if (!ReadAll(first.Get(), &bytes_a) || !ReadAll(second.Get(), &bytes_b)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return bytes_a == bytes_b ? 1 : 0;
+}
+
+int TrimFileToTail(const char* name, DWORD max_size, DWORD keep) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD size = 0;
+  {
+    FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+    if (!file.IsOpen()) {
+      LOG_W("Could not open the file %u\n", GetLastError());
+      LOG_W("Could not open the file %s\n", name);
+      return 0;
+    }
+    size = GetFileSize(file.Get(), nullptr);
+    LOG_T("%s is %i\n", name, size);
+  }
+  if (size <= max_size) return 1;
+
+  std::vector<BYTE> bytes;
+  try {
+    bytes.reserve(size);
+  } catch (const std::bad_alloc&) {
+    FileHandle emptied(name, GENERIC_WRITE, share, CREATE_ALWAYS);
+    LOG_W("Could allocate mem for file %s\n", name);
+    return 0;
+  }
+  {
+    FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+    if (file.IsOpen()) ReadAll(file.Get(), &bytes);
+  }
+  LOG_T("Read %u from %s\n", static_cast<DWORD>(bytes.size()), name);
+  // Never read before the buffer when the file holds fewer bytes than are to be kept.
+  DWORD tail = std::min<DWORD>(keep, static_cast<DWORD>(bytes.size()));
+  FileHandle file(name, GENERIC_WRITE, share, CREATE_ALWAYS);
+  DWORD written = 0;
+  if (file.IsOpen()) WriteFile(file.Get(), bytes.data() + (bytes.size() - tail), tail, &written, nullptr);
+  LOG_T("Wrote %u to %s\n", written, name);
+  return 1;
+}
+
+double VectorAngle(double x1, double y1, double x2, double y2) {
+  double length1 = std::hypot(x1, y1);
+  double length2 = std::hypot(x2, y2);
+  if (length1 == 0.0 || length2 == 0.0) return 0.0;
+  x1 /= length1;
+  y1 /= length1;
+  x2 /= length2;
+  y2 /= length2;
+  // Rounding can push the product of parallel vectors just past 1, where acos has no value.
+  double dot = std::clamp(x1 * x2 + y1 * y2, -1.0, 1.0);
+  double angle = std::acos(dot) * 180.0 / 3.14159;
+  return x1 * y2 - x2 * y1 < 0.0 ? 360.0 - angle : angle;
+}

@@ -1,0 +1,85 @@
+// LogInit: the log's state machine (no file, logging to file, stopped) with the opening
+// and trimming of the log file.
+#include <cstdint>
+
+#include "common/fileutil/fileutil.h"
+#include "common/log/log_state.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/sync.h"
+
+using namespace log_state;
+
+namespace {
+
+// Trims the file when it is too large and opens it for appending, so that a second
+// instance and the trace dump add their lines instead of overwriting ours.
+bool OpenLogFile() {
+  if (g_log.max_size && FileExists(g_log.file_name)) {
+    DWORD keep = static_cast<DWORD>(static_cast<std::uint64_t>(g_log.max_size) * 3 / 4);
+    if (!TrimFileToTail(g_log.file_name, g_log.max_size, keep)) {
+      LOG_C("Error handling log file\n");
+      return false;
+    }
+  }
+  HANDLE file = CreateFileA(g_log.file_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    LOG_C("Could not open the log file\n");
+    return false;
+  }
+  SetFilePointer(file, 0, nullptr, FILE_END);
+  g_log.file = file;
+  return true;
+}
+
+void CloseLogFile() {
+  if (!g_log.file) return;
+  CloseHandle(g_log.file);
+  g_log.file = nullptr;
+}
+
+DWORD StartFile() {
+  SetFlag(kTraceOn | kEcho);
+  ClearFlag(kTraceFrozen);  // the trace ring runs again after a stop
+  if (!FlagSet(kFileEnabled) || g_log.file) return kStateFile;
+  return OpenLogFile() ? kStateFile : kStateFailed;
+}
+
+DWORD Stop() {
+  LOG_I("Stopping log\n");
+  LogFlushAll();
+  LOG_T("Disabling tracelog\n");
+  SetFlag(kTraceFrozen);
+  TraceResetRings();
+  CloseLogFile();
+  return kStateStopped;
+}
+
+}  // namespace
+
+DWORD LogInit(DWORD state) {
+  if (!g_log.mutex) g_log.mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  state &= ~(1u << 27);
+  if (state == g_log.state) return g_log.state;
+  if (g_log.init_in_service) {
+    LOG_C("init is in service\n");
+    return kStateFailed;
+  }
+  g_log.init_in_service = true;
+  LOG_T("Init %s\n", "Init");
+  DWORD result = state;
+  switch (state) {
+    case kStateNoFile: break;
+    case kStateFile: result = StartFile(); break;
+    case kStateStopped: result = Stop(); break;
+    default:
+      LOG_W("Unknown state\n");
+      result = kStateFailed;
+      break;
+  }
+  g_log.state = result;
+  if (result == kStateFailed) LOG_W("Init failed\n");
+  LOG_T("Init done\n");
+  g_log.init_in_service = false;
+  return result;
+}

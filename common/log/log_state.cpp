@@ -1,0 +1,65 @@
+#include "common/log/log_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/fileutil/fileutil.h"
+#include "platform/clock/clock.h"
+#include "platform/kernel/console.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/thread.h"
+#include "platform/kernel/time.h"
+
+namespace log_state {
+
+constinit Globals g_log;
+constinit Queue<t_logentry, 4096> g_output;
+constinit Queue<t_logentry, 4194304> g_trace;
+constinit Queue<t_lowlevelentry, 1024> g_low_level;
+
+namespace {
+// The process start as far as the log is concerned.
+[[maybe_unused]] const bool g_started = (g_log.start_tick = GetTickCount(), true);
+}  // namespace
+
+DWORD MsSinceStart() { return GetTickCount() - g_log.start_tick; }
+
+void FillEntry(t_logentry* entry, char type, const char* file, WORD line, DWORD extra, const char* text) {
+  std::memset(entry, 0, sizeof *entry);
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  entry->ms = MsSinceStart();
+  entry->time = now;
+  entry->type = type;
+  entry->kind = kLogEntryText;
+  entry->line = line;
+  entry->extra = extra;
+  std::snprintf(entry->file, sizeof entry->file, "%s", StripPath(file));
+  std::snprintf(entry->msg, sizeof entry->msg, "%s", text ? text : "");
+  entry->threadId = GetCurrentThreadId();
+}
+
+void FormatEntry(t_logentry* entry, char* text, size_t text_size, char type, const char* file, WORD line, DWORD extra,
+                 const char* fmt, va_list args) {
+  std::vsnprintf(text, text_size, fmt ? fmt : "", args);
+  FillEntry(entry, type, file, line, extra, text);
+}
+
+void WriteConsoleLine(const char* line, WORD colour) {
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (colour) SetConsoleTextAttribute(console, colour);
+  if (FlagSet(kConsoleViaStdout)) {
+    std::fputs(line, stdout);
+    return;
+  }
+  DWORD written = 0;
+  WriteConsoleA(console, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+}
+
+void WriteLogFile(const char* line) {
+  if (!g_log.file) return;
+  DWORD written = 0;
+  WriteFile(g_log.file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+}
+
+}  // namespace log_state

@@ -1,0 +1,33 @@
+#include "common/log/log_test_hooks.h"
+
+#include <cstdio>
+
+#include "common/log/critical_trace_hook.h"
+#include "common/log/log_state.h"
+#include "common/log/thread_table.h"
+
+using namespace log_state;
+
+void LogResetForTest() {
+  if (g_log.file) CloseHandle(g_log.file);
+  if (g_log.mutex) CloseHandle(g_log.mutex);
+  g_log.mutex = nullptr;
+  g_log.file = nullptr;
+  g_log.flags = kInitialFlags;
+  std::snprintf(g_log.file_name, sizeof g_log.file_name, "log.txt");
+  g_log.state = kStateNever;
+  g_log.max_size = 0;
+  g_log.callback = nullptr;
+  g_log.skip_type = 0;
+  g_log.nesting = 0;
+  g_log.critical_guard = false;
+  g_log.init_in_service = false;
+  g_log.flush_busy = false;
+  g_log.low_level_dumping = false;
+  g_log.reopen_due = true;
+  g_log.next_reopen = 0;
+  g_output.Reset();
+  TraceResetRings();
+  thread_table::Clear();
+  LogSetCriticalTraceHook(nullptr);
+}

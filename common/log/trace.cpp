@@ -1,0 +1,107 @@
+// The trace ring and the low-level queue, and their dump.
+#include "common/log/trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "common/log/log_state.h"
+#include "common/log/log_write.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/thread.h"
+
+using namespace log_state;
+
+namespace {
+
+FILE* OpenLowLevelOutput(const char* file_name) {
+  if (file_name) {
+    FILE* out = std::fopen(platform::kernel::NativePath(file_name).c_str(), "w");
+    if (!out) LOG_W("Could not open %s\n", file_name);
+    return out;
+  }
+  if (!FlagSet(kFileEnabled)) return nullptr;
+  // A second writer on the log file: appending keeps both writers' lines.
+  FILE* out = std::fopen(platform::kernel::NativePath(g_log.file_name).c_str(), "a");
+  if (!out) {
+    LOG_W("Could not open log\n");
+    ClearFlag(kFileEnabled);
+  }
+  return out;
+}
+
+void DumpTraceRing(DWORD thread_id) {
+  t_logentry e;
+  while (g_trace.Pop(&e)) {
+    if (e.threadId != thread_id) continue;
+    char file[sizeof e.file] = {};
+    std::memcpy(file, e.file, sizeof file - 1);
+    char msg[sizeof e.msg] = {};
+    std::memcpy(msg, e.msg, sizeof msg - 1);
+    char name[32];
+    char line[kLogLineSize];
+    int length = std::snprintf(line, sizeof line - 1, "\t%-10s %010lu %15s %5hu %s", LogGetThreadName(e.threadId, name),
+                               static_cast<unsigned long>(e.ms), file, static_cast<unsigned short>(e.line), msg);
+    if (length > 0 && line[std::strlen(line) - 1] != '\n') std::strcat(line, "\n");
+    WriteConsoleLine(line, 12);
+    WriteLogFile(line);
+  }
+}
+
+void DumpLowLevel(FILE* out) {
+  g_log.low_level_dumping = true;
+  t_lowlevelentry e;
+  while (g_low_level.Pop(&e)) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\t %010lu, %s:%i\n", static_cast<unsigned long>(e.ms), e.text, static_cast<int>(e.value));
+    if (FlagSet(kEcho)) std::fputs(line, stdout);
+    size_t length = std::strlen(line);
+    if (out && std::fwrite(line, 1, length, out) != length) LOG_W("Error writing dump\n");
+  }
+  g_log.low_level_dumping = false;
+}
+
+}  // namespace
+
+int TraceWrite(char type, const char* file, WORD line, DWORD extra, const char* fmt, ...) {
+  if (!FlagSet(kTraceOn) || FlagSet(kTraceFrozen)) return 0;
+  char text[sizeof(t_logentry::msg)];
+  t_logentry entry;
+  va_list args;
+  va_start(args, fmt);
+  FormatEntry(&entry, text, sizeof text, type, file, line, extra, fmt, args);
+  va_end(args);
+  g_trace.Push(entry);
+  return 1;
+}
+
+int LowLevelTrace(const char* text, DWORD value) {
+  if (g_log.low_level_dumping) return 1;
+  t_lowlevelentry entry{};
+  std::snprintf(entry.text, sizeof entry.text, "%s", text ? text : "");
+  entry.value = value;
+  entry.ms = MsSinceStart();
+  g_low_level.Push(entry);
+  return 1;
+}
+
+int LogDumpTrace(DWORD, const char* file_name) {
+  DWORD thread_id = GetCurrentThreadId();
+  SetFlag(kTraceFrozen);
+  LOG_I("Dumping tracelog\n");
+  FILE* low_level = OpenLowLevelOutput(file_name);
+  DumpTraceRing(thread_id);
+  LOG_I("Dumping tracelog done\n");
+  LOG_I("Dumping lowlevel tracelog\n");
+  DumpLowLevel(low_level);
+  LOG_I("Dumping lowlevel tracelog done\n");
+  if (low_level) std::fclose(low_level);
+  ClearFlag(kTraceFrozen);
+  if (g_log.file) FlushFileBuffers(g_log.file);
+  return 1;
+}
+
+void TraceResetRings() {
+  g_trace.Reset();
+  g_low_level.Reset();
+}

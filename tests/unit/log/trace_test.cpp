@@ -1,0 +1,107 @@
+#include "common/log/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "log_fixture.h"
+
+namespace {
+
+using test_support::ScratchDir;
+using Trace = LogTest;
+
+// The dumped trace lines of the log file (they start with a tab).
+std::string DumpedLines(const std::string& text) {
+  std::string dumped;
+  for (const std::string& line : LogTest::Lines(text)) {
+    if (!line.empty() && line[0] == '\t') dumped += line + "\n";
+  }
+  return dumped;
+}
+
+TEST_F(Trace, RingTakesTraceStatementsOnlyWhileOnAndNotFrozen) {
+  LogSetThreadName("Main");
+  ASSERT_EQ(LogInit(16), 16u);
+  LogSetFlags(0, 0x1);
+  LOG_T("ring off\n");
+  LogSetFlags(0x1 | 0x4, 0x1 | 0x4);
+  LOG_T("frozen\n");
+  LogSetFlags(0, 0x4);
+  LOG_T("kept\n");
+  LogDumpTrace(0, nullptr);
+  std::string dumped = DumpedLines(FileText());
+  EXPECT_EQ(dumped.find("ring off"), std::string::npos);
+  EXPECT_EQ(dumped.find("frozen"), std::string::npos);
+  EXPECT_NE(dumped.find("kept\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(dumped, std::regex("\tMain       \\d{10} +trace_test\\. +\\d+ kept\n"))) << dumped;
+  EXPECT_NE(console.find(platform::kernel::ConsoleColourSequence(12) + "\tMain"), std::string::npos) << "in bright red";
+}
+
+TEST_F(Trace, DumpEmptiesTheRingAndShowsOnlyTheCallingThread) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_T("mine\n");
+  std::thread([] { LOG_T("theirs\n"); }).join();
+  LogDumpTrace(0, nullptr);
+  std::string first = FileText();
+  EXPECT_NE(DumpedLines(first).find("mine"), std::string::npos);
+  EXPECT_EQ(DumpedLines(first).find("theirs"), std::string::npos);
+  for (const char* statement : {"Dumping tracelog", "Dumping tracelog done", "Dumping lowlevel tracelog",
+                                "Dumping lowlevel tracelog done"}) {
+    EXPECT_NE(first.find(std::string(statement) + "\n"), std::string::npos) << statement;
+  }
+  LogDumpTrace(0, nullptr);
+  EXPECT_EQ(DumpedLines(FileText()), DumpedLines(first)) << "a second dump shows nothing new";
+}
+
+TEST_F(Trace, LowLevelRecordsGoToANamedFileWhichIsReplaced) {
+  ASSERT_EQ(LogInit(16), 16u);
+  std::string named = dir / "test.txt";
+  ScratchDir::Write(named, "old contents\n");
+  LogDumpTrace(0, WindowsPath(named).c_str());
+  EXPECT_EQ(ScratchDir::Read(named), "") << "no records: an empty file";
+
+  LowLevelTrace(std::string(40, 'L').c_str(), 42);
+  LowLevelTrace("second", 7);
+  LOG_T("not in the named file\n");
+  LogDumpTrace(0, named.c_str());
+  std::vector<std::string> lines = Lines(ScratchDir::Read(named));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find(", " + std::string(31, 'L') + ":42"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find(std::string(32, 'L')), std::string::npos);
+  EXPECT_EQ(lines[0].substr(0, 2), "\t ");
+  EXPECT_NE(lines[1].find(", second:7"), std::string::npos);
+}
+
+TEST_F(Trace, LowLevelRecordsWithoutANameAreAppendedToTheLogFile) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LowLevelTrace("value", 3);
+  LogDumpTrace(0, nullptr);
+  EXPECT_NE(FileText().find(", value:3\n"), std::string::npos);
+}
+
+TEST_F(Trace, UnopenableNamedFileLosesOnlyTheLowLevelPart) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_T("still dumped\n");
+  LogDumpTrace(0, (dir / "no/such/test.txt").c_str());
+  std::string text = FileText();
+  EXPECT_NE(text.find("Could not open "), std::string::npos);
+  EXPECT_NE(DumpedLines(text).find("still dumped"), std::string::npos);
+}
+
+TEST_F(Trace, ReopenEmptiesTheRingAndTracingGoesOnAfterIt) {
+  LogSetMaxSize(1u << 20);
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_I("first write reopens\n");
+  LOG_T("before the next reopen\n");
+  platform::clock::Advance(5001);
+  LOG_I("reopen\n");
+  LOG_T("after the reopen\n");
+  LogDumpTrace(0, nullptr);
+  std::string dumped = DumpedLines(FileText());
+  EXPECT_EQ(dumped.find("before the next reopen"), std::string::npos);
+  EXPECT_NE(dumped.find("after the reopen"), std::string::npos);
+}
+
+}  // namespace
