@@ -1,0 +1,59 @@
+// An open HID device: hidraw's character device, or on a fake device tree a SOCK_SEQPACKET
+// socket that speaks what the kernel speaks (65-byte output reports in, input reports
+// without the report id out). From the moment it is open the I/O service drains its
+// input into a ring of NumInputBuffers reports, dropping the oldest when full; reads take
+// whole reports from the ring, each with its report-id byte in front.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/devices/hid_sysfs.h"
+#include "platform/devices/share_table.h"
+#include "platform/kernel/overlapped.h"
+
+namespace platform::devices {
+
+class HidDevice : public platform::kernel::AsyncStream {
+ public:
+  static constexpr ULONG kDefaultInputBuffers = 32;
+  static constexpr ULONG kMinInputBuffers = 2;
+  static constexpr ULONG kMaxInputBuffers = 512;
+
+  // CreateFileA's opener for HidInterfacePath paths. Share modes are enforced within the
+  // process and, through flock, against other processes on real nodes.
+  static HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD creation, DWORD flags);
+
+  const HidrawInfo& Info() const { return m_info; }
+  size_t InputReportLength() const { return m_layout.input_bytes + 1; }
+  ULONG NumInputBuffers();
+  bool SetNumInputBuffers(ULONG count);
+
+ protected:
+  DWORD Validate(const platform::kernel::IoRequest& request) override;
+  DWORD TryTransfer(platform::kernel::IoRequest& request) override;
+  std::uint32_t WantEvents(bool reads_pending, bool writes_pending, bool connect_pending) override;
+  void OnEvents(std::uint32_t events) override;
+  void CloseLocked() override;
+
+ private:
+  HidDevice(HidrawInfo info, ReportLayout layout, platform::kernel::UniqueFd fd, bool socket, bool reads,
+            std::unique_ptr<ShareClaim> claim);
+  void DrainLocked();
+  void StoreReportLocked(const BYTE* data, size_t length);
+  DWORD WriteLocked(platform::kernel::IoRequest& request);
+
+  HidrawInfo m_info;
+  ReportLayout m_layout;
+  platform::kernel::UniqueFd m_fd;
+  bool m_socket;
+  bool m_reads;  // opened for reading (a socket always delivers input)
+  bool m_gone = false;
+  std::unique_ptr<ShareClaim> m_claim;
+  std::deque<std::vector<BYTE>> m_ring;
+  ULONG m_capacity = kDefaultInputBuffers;
+};
+
+}  // namespace platform::devices

@@ -1,0 +1,348 @@
+#include "platform/kernel/overlapped.h"
+
+#include <sys/epoll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+
+#include "platform/clock/clock.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/sync.h"
+
+namespace platform::kernel {
+
+struct IoRequest::Waiter {
+  std::mutex lock;
+  std::condition_variable finished_cv;
+  bool finished = false;
+  DWORD error = 0;
+  DWORD bytes = 0;
+};
+
+namespace {
+
+// Wakes GetOverlappedResult(…, TRUE) callers whose OVERLAPPED has no event.
+struct Completions {
+  std::mutex lock;
+  std::condition_variable_any changed;
+};
+
+Completions& TheCompletions() {
+  static Completions* completions = new Completions;
+  return *completions;
+}
+
+ULONG_PTR LoadStatus(OVERLAPPED* ov) {
+  return std::atomic_ref<ULONG_PTR>(ov->Internal).load(std::memory_order_acquire);
+}
+
+IoRequest MakeRequest(IoRequest::Kind kind, const void* buffer, DWORD length, LPOVERLAPPED overlapped) {
+  IoRequest request;
+  request.kind = kind;
+  request.buffer = static_cast<BYTE*>(const_cast<void*>(buffer));
+  request.length = length;
+  request.overlapped = overlapped;
+  request.thread = std::this_thread::get_id();
+  return request;
+}
+
+// ReadFile/WriteFile with an OVERLAPPED record (the event was reset by the caller).
+BOOL StartWithEvent(StreamObject& stream, bool write, void* buffer, DWORD n, DWORD* done, OVERLAPPED* overlapped) {
+  auto* async = dynamic_cast<AsyncStream*>(&stream);
+  if (!async) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  DWORD started = async->Submit(MakeRequest(write ? IoRequest::Kind::Write : IoRequest::Kind::Read, buffer, n, overlapped));
+  if (started == ERROR_SUCCESS) {
+    if (done) *done = static_cast<DWORD>(overlapped->InternalHigh);
+    return TRUE;
+  }
+  SetLastError(started);  // ERROR_IO_PENDING included
+  return FALSE;
+}
+
+}  // namespace
+
+void CompleteRequest(IoRequest& request, DWORD error) {
+  if (request.waiter) {
+    std::lock_guard<std::mutex> hold(request.waiter->lock);
+    request.waiter->finished = true;
+    request.waiter->error = error;
+    request.waiter->bytes = request.done;
+    request.waiter->finished_cv.notify_all();
+    return;
+  }
+  OVERLAPPED* ov = request.overlapped;
+  ov->InternalHigh = request.done;
+  std::atomic_ref<ULONG_PTR>(ov->Internal)
+      .store(error == 0 ? 0 : (kOverlappedErrorBit | error), std::memory_order_release);
+  if (request.routine) {
+    auto routine = request.routine;
+    DWORD bytes = request.done;
+    request.issuer->Post([routine, error, bytes, ov] { routine(error, bytes, ov); });
+  } else if (ov->hEvent) {
+    SetEvent(ov->hEvent);
+  }
+  Completions& c = TheCompletions();
+  std::lock_guard<std::mutex> hold(c.lock);
+  c.changed.notify_all();
+}
+
+AsyncStream::AsyncStream() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    SetOverlappedTransfer([](HANDLE, StreamObject& stream, bool write, void* buffer, DWORD n, DWORD* done,
+                             OVERLAPPED* overlapped) { return StartWithEvent(stream, write, buffer, n, done, overlapped); });
+  });
+}
+
+AsyncStream::~AsyncStream() {
+  if (m_watch) IoService::Instance().Unwatch(m_watch, m_watch_fd);
+}
+
+void AsyncStream::WatchFdLocked(int fd) {
+  IoService& service = IoService::Instance();
+  if (m_watch && m_watch_events != 0) service.Modify(m_watch, m_watch_fd, m_watch_events, 0);
+  m_watch_events = 0;
+  m_watch_fd = fd;
+  if (fd < 0) return;
+  if (!m_watch) m_watch = service.Watch(fd, 0, this);
+  UpdateWatchLocked();
+}
+
+std::uint32_t AsyncStream::WantEvents(bool reads_pending, bool writes_pending, bool connect_pending) {
+  return ((reads_pending || connect_pending) ? EPOLLIN : 0u) | (writes_pending ? EPOLLOUT : 0u);
+}
+
+void AsyncStream::OnEvents(std::uint32_t) {}
+
+void AsyncStream::UpdateWatchLocked() {
+  if (!m_watch || m_watch_fd < 0) return;
+  std::uint32_t want = m_closed ? 0u : WantEvents(!m_reads.empty(), !m_writes.empty(), !m_connects.empty());
+  if (want == m_watch_events) return;
+  IoService::Instance().Modify(m_watch, m_watch_fd, m_watch_events, want);
+  m_watch_events = want;
+}
+
+DWORD AsyncStream::Submit(IoRequest request) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_closed) return ERROR_INVALID_HANDLE;
+  if (DWORD refused = Validate(request)) return refused;
+  static std::atomic<std::uint64_t> next_id{1};
+  request.id = next_id++;
+  if (request.overlapped) {
+    request.overlapped->InternalHigh = 0;
+    std::atomic_ref<ULONG_PTR>(request.overlapped->Internal).store(STATUS_PENDING, std::memory_order_release);
+  }
+  auto& queue = request.kind == IoRequest::Kind::Read    ? m_reads
+                : request.kind == IoRequest::Kind::Write ? m_writes
+                                                         : m_connects;
+  // Transfers on one handle finish in the order they were started.
+  if (queue.empty()) {
+    DWORD result = TryTransfer(request);
+    if (result == ERROR_SUCCESS) {
+      CompleteRequest(request, 0);
+      return ERROR_SUCCESS;
+    }
+    if (result != ERROR_IO_PENDING) {
+      if (request.done == 0) return result;  // nothing happened: the call itself fails
+      CompleteRequest(request, result);
+      return ERROR_IO_PENDING;
+    }
+  }
+  queue.push_back(std::move(request));
+  UpdateWatchLocked();
+  return ERROR_IO_PENDING;
+}
+
+void AsyncStream::Cancel(std::optional<std::thread::id> thread) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  AbortLocked(thread, ERROR_OPERATION_ABORTED);
+}
+
+void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error) {
+  for (auto* queue : {&m_reads, &m_writes, &m_connects}) {
+    for (auto it = queue->begin(); it != queue->end();) {
+      if (thread && it->thread != *thread) {
+        ++it;
+        continue;
+      }
+      OnCancelLocked(*it);
+      CompleteRequest(*it, error);
+      it = queue->erase(it);
+    }
+  }
+  UpdateWatchLocked();
+}
+
+void AsyncStream::ProgressQueue(std::deque<IoRequest>& queue) {
+  while (!queue.empty()) {
+    DWORD result = TryTransfer(queue.front());
+    if (result == ERROR_IO_PENDING) return;
+    CompleteRequest(queue.front(), result);
+    queue.pop_front();
+  }
+}
+
+void AsyncStream::ProgressLocked() {
+  if (m_closed) return;
+  ProgressQueue(m_connects);
+  ProgressQueue(m_reads);
+  ProgressQueue(m_writes);
+  UpdateWatchLocked();
+}
+
+void AsyncStream::OnReady(std::uint32_t events) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_closed) return;
+  OnEvents(events);
+  ProgressLocked();
+}
+
+void AsyncStream::OnClose() {
+  std::uint64_t watch;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    watch = m_watch;
+    m_watch = 0;
+  }
+  // Outside m_lock: the service thread may be inside OnReady waiting for it.
+  if (watch) IoService::Instance().Unwatch(watch, m_watch_fd);
+  Cancel(std::nullopt);
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_closed = true;
+  CloseLocked();
+}
+
+bool AsyncStream::Read(void* buffer, DWORD n, DWORD* done) {
+  return TransferAndWait(IoRequest::Kind::Read, static_cast<BYTE*>(buffer), n, done);
+}
+
+bool AsyncStream::Write(const void* buffer, DWORD n, DWORD* done) {
+  // The request type serves both directions; a write never stores into its buffer.
+  return TransferAndWait(IoRequest::Kind::Write, static_cast<BYTE*>(const_cast<void*>(buffer)), n, done);
+}
+
+bool AsyncStream::TransferAndWait(IoRequest::Kind kind, BYTE* buffer, DWORD n, DWORD* done) {
+  IoRequest request;
+  request.kind = kind;
+  request.buffer = buffer;
+  request.length = n;
+  request.thread = std::this_thread::get_id();
+  return SubmitAndWait(std::move(request), done);
+}
+
+bool AsyncStream::SubmitAndWait(IoRequest request, DWORD* done) {
+  request.overlapped = nullptr;
+  request.waiter = std::make_shared<IoRequest::Waiter>();
+  auto waiter = request.waiter;
+  if (done) *done = 0;
+  DWORD started = Submit(std::move(request));
+  if (started != ERROR_SUCCESS && started != ERROR_IO_PENDING) {
+    SetLastError(started);
+    return false;
+  }
+  std::unique_lock<std::mutex> hold(waiter->lock);
+  waiter->finished_cv.wait(hold, [&] { return waiter->finished; });
+  if (done) *done = waiter->bytes;
+  if (waiter->error) SetLastError(waiter->error);
+  return waiter->error == 0;
+}
+
+}  // namespace platform::kernel
+
+namespace {
+
+using platform::kernel::AsyncStream;
+using platform::kernel::IoRequest;
+using platform::kernel::MakeRequest;
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+BOOL StartEx(HANDLE file, IoRequest request, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+  if (!request.overlapped || !routine || (!request.buffer && request.length)) return Fail(ERROR_INVALID_PARAMETER);
+  auto stream = platform::kernel::LookupKind<AsyncStream>(file);
+  if (!stream) return FALSE;
+  request.routine = routine;
+  request.issuer = platform::kernel::ThisThreadApcQueue();
+  DWORD started = stream->Submit(std::move(request));
+  if (started != ERROR_SUCCESS && started != ERROR_IO_PENDING) return Fail(started);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadFileEx(HANDLE file, LPVOID buffer, DWORD length, LPOVERLAPPED overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+  return StartEx(file, MakeRequest(IoRequest::Kind::Read, buffer, length, overlapped), routine);
+}
+
+BOOL WriteFileEx(HANDLE file, LPCVOID buffer, DWORD length, LPOVERLAPPED overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+  return StartEx(file, MakeRequest(IoRequest::Kind::Write, buffer, length, overlapped), routine);
+}
+
+BOOL GetOverlappedResult(HANDLE, LPOVERLAPPED overlapped, LPDWORD done, BOOL wait) {
+  if (!overlapped) return Fail(ERROR_INVALID_PARAMETER);
+  ULONG_PTR status = platform::kernel::LoadStatus(overlapped);
+  if (status == STATUS_PENDING) {
+    if (!wait) return Fail(ERROR_IO_INCOMPLETE);
+    auto& c = platform::kernel::TheCompletions();
+    std::unique_lock<std::mutex> hold(c.lock);
+    platform::clock::WaitFor(c.changed, hold, INFINITE,
+                             [&] { return platform::kernel::LoadStatus(overlapped) != STATUS_PENDING; });
+    status = platform::kernel::LoadStatus(overlapped);
+  }
+  if (done) *done = static_cast<DWORD>(overlapped->InternalHigh);
+  if (status != 0) return Fail(static_cast<DWORD>(status & ~platform::kernel::kOverlappedErrorBit));
+  return TRUE;
+}
+
+BOOL CancelIo(HANDLE file) {
+  auto object = platform::kernel::Lookup(file);
+  if (!object) return FALSE;
+  if (auto stream = std::dynamic_pointer_cast<AsyncStream>(object)) stream->Cancel(std::this_thread::get_id());
+  return TRUE;
+}
+
+BOOL GetHandleInformation(HANDLE object, LPDWORD flags) {
+  if (!platform::kernel::Lookup(object)) return FALSE;
+  if (flags) *flags = 0;  // handles are never inherited and always closable
+  return TRUE;
+}
+
+DWORD SleepEx(DWORD ms, BOOL alertable) {
+  if (!alertable) {
+    Sleep(ms);
+    return 0;
+  }
+  auto queue = platform::kernel::ThisThreadApcQueue();
+  if (queue->RunAll()) return WAIT_IO_COMPLETION;
+  if (!queue->WaitForRoutine(ms)) return 0;
+  queue->RunAll();
+  return WAIT_IO_COMPLETION;
+}
+
+DWORD WaitForSingleObjectEx(HANDLE handle, DWORD ms, BOOL alertable) {
+  if (!alertable) return WaitForSingleObject(handle, ms);
+  auto object = platform::kernel::Lookup(handle);
+  if (!object) return WAIT_FAILED;
+  auto queue = platform::kernel::ThisThreadApcQueue();
+  ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (queue->RunAll()) return WAIT_IO_COMPLETION;
+    ULONGLONG waited = GetTickCount64() - start;
+    DWORD slice = 1;
+    if (ms != INFINITE) {
+      if (waited >= ms) return object->Wait(0);
+      slice = static_cast<DWORD>(std::min<ULONGLONG>(ms - waited, 1));
+    }
+    // Short slices on the object, so routines that arrive meanwhile run within a tick.
+    DWORD result = object->Wait(slice);
+    if (result != WAIT_TIMEOUT) return result;
+  }
+}

@@ -1,0 +1,168 @@
+// Completion routines, alertable waits, event-signalled transfers and CancelIo, driven
+// through a pipe whose other end is a raw socket.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "pipe_fixture.h"
+#include "platform/kernel/overlapped.h"
+
+namespace {
+
+class OverlappedTest : public PipeTest {
+ protected:
+  void SetUp() override {
+    PipeTest::SetUp();
+    g_completion = Completion{};
+    m_pipe = CreateServer();
+    ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
+    m_client = Connect();
+    ASSERT_GE(m_client, 0);
+    ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
+  }
+  void TearDown() override {
+    if (m_client >= 0) close(m_client);
+    CloseHandle(m_pipe);
+    SleepEx(0, TRUE);  // leave no routine of this test queued for the next
+    PipeTest::TearDown();
+  }
+
+  // Runs alertable waits until a routine ran (bounded).
+  static bool WaitForCompletion() {
+    for (int i = 0; i < 500 && g_completion.calls == 0; ++i) SleepEx(10, TRUE);
+    return g_completion.calls > 0;
+  }
+
+  HANDLE m_pipe = INVALID_HANDLE_VALUE;
+  int m_client = -1;
+  BYTE m_buffer[6500];
+  OVERLAPPED m_ov{};
+};
+
+TEST_F(OverlappedTest, RoutineRunsOnlyInAnAlertableWaitOfTheIssuingThread) {
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+  SendMessage(m_client, 65, 0x11);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The transfer itself finishes on the service thread; only its routine waits.
+  for (int i = 0; i < 5000 && !HasOverlappedIoCompleted(&m_ov); ++i) usleep(1000);
+  ASSERT_TRUE(HasOverlappedIoCompleted(&m_ov));
+
+  // Non-alertable waits of the issuing thread and any wait of another thread never run it.
+  Sleep(30);
+  EXPECT_EQ(WaitForSingleObject(event, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(SleepEx(20, FALSE), 0u);
+  std::thread([] { SleepEx(30, TRUE); }).join();
+  EXPECT_EQ(g_completion.calls, 0);
+
+  EXPECT_EQ(SleepEx(1000, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(g_completion.calls, 1);
+  EXPECT_EQ(g_completion.error, 0u);
+  EXPECT_EQ(g_completion.bytes, 65u);
+  EXPECT_EQ(m_buffer[64], 0x11);
+  CloseHandle(event);
+}
+
+TEST_F(OverlappedTest, AlertableWaitsReturnEarlyOnlyForRoutines) {
+  platform::clock::SetRate(0.0);  // time-outs pass at once
+  EXPECT_EQ(SleepEx(5000, TRUE), 0u);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(WaitForSingleObjectEx(event, 50, TRUE), WAIT_TIMEOUT);
+  SetEvent(event);
+  EXPECT_EQ(WaitForSingleObjectEx(event, 50, TRUE), WAIT_OBJECT_0);
+  ResetEvent(event);
+
+  // A routine already queued makes both waits return at once, and runs exactly once.
+  SendMessage(m_client, 65, 0x22);
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+  EXPECT_EQ(WaitForSingleObjectEx(event, INFINITE, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(g_completion.calls, 1);
+  EXPECT_EQ(SleepEx(0, TRUE), 0u);
+  EXPECT_EQ(g_completion.calls, 1);
+  CloseHandle(event);
+}
+
+TEST_F(OverlappedTest, CancelIoQueuesTheAbortBeforeReturningAndLeavesTheBufferAlone) {
+  std::memset(m_buffer, 0xEE, sizeof m_buffer);
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+
+  // Another thread's CancelIo does not touch this thread's transfer.
+  std::thread([this] { EXPECT_TRUE(CancelIo(m_pipe)); }).join();
+  EXPECT_FALSE(HasOverlappedIoCompleted(&m_ov));
+
+  ASSERT_TRUE(CancelIo(m_pipe));
+  EXPECT_TRUE(HasOverlappedIoCompleted(&m_ov));
+  SendMessage(m_client, 65, 0x33);  // arrives after the cancel: must stay in the pipe
+  Sleep(30);
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);  // already queued when CancelIo returned
+  EXPECT_EQ(g_completion.error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+  EXPECT_EQ(g_completion.bytes, 0u);
+  EXPECT_EQ(m_buffer[0], 0xEE);
+
+  g_completion = Completion{};
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+  ASSERT_TRUE(WaitForCompletion());
+  EXPECT_EQ(g_completion.bytes, 65u);
+  EXPECT_EQ(m_buffer[0], 0x33);
+}
+
+TEST_F(OverlappedTest, ClosingTheHandleAbortsPendingTransfers) {
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+  ASSERT_TRUE(CloseHandle(m_pipe));
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(g_completion.error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+  // The value is never handed out again: a stale handle stays invalid.
+  DWORD flags = 1;
+  EXPECT_FALSE(GetHandleInformation(m_pipe, &flags));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_FALSE(ReadFileEx(m_pipe, m_buffer, 65, &m_ov, RecordCompletion));
+  m_pipe = CreateServer();
+  EXPECT_TRUE(GetHandleInformation(m_pipe, &flags));
+  EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(OverlappedTest, EventSignalledReadsCompleteAtOnceOrLater) {
+  m_ov.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  DWORD done = 99;
+  ASSERT_FALSE(ReadFile(m_pipe, m_buffer, sizeof m_buffer, &done, &m_ov));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+  EXPECT_FALSE(GetOverlappedResult(m_pipe, &m_ov, &done, FALSE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_INCOMPLETE));
+
+  SendMessage(m_client, 65, 0x44);
+  EXPECT_EQ(WaitForSingleObject(m_ov.hEvent, 5000), WAIT_OBJECT_0);
+  ASSERT_TRUE(GetOverlappedResult(m_pipe, &m_ov, &done, FALSE));
+  EXPECT_EQ(done, 65u);
+
+  // Data already waiting: the call finishes at once ("direct") and still sets the event.
+  SendMessage(m_client, 65, 0x55);
+  Sleep(20);
+  ASSERT_TRUE(ReadFile(m_pipe, m_buffer, sizeof m_buffer, &done, &m_ov));
+  EXPECT_EQ(done, 65u);
+  EXPECT_EQ(WaitForSingleObject(m_ov.hEvent, 0), WAIT_OBJECT_0);
+
+  // Waiting in GetOverlappedResult.
+  ASSERT_FALSE(ReadFile(m_pipe, m_buffer, sizeof m_buffer, &done, &m_ov));
+  std::thread sender([this] {
+    Sleep(20);
+    SendMessage(m_client, 30, 0x66);
+  });
+  ASSERT_TRUE(GetOverlappedResult(m_pipe, &m_ov, &done, TRUE));
+  EXPECT_EQ(done, 30u);
+  sender.join();
+  CloseHandle(m_ov.hEvent);
+}
+
+TEST_F(OverlappedTest, CallsOnWrongHandlesFailCleanly) {
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(ReadFileEx(event, m_buffer, 65, &m_ov, RecordCompletion));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
+  EXPECT_FALSE(ReadFileEx(m_pipe, m_buffer, 65, nullptr, RecordCompletion));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(CancelIo(reinterpret_cast<HANDLE>(0x7777770)));
+  EXPECT_TRUE(CancelIo(event));  // nothing pending
+  CloseHandle(event);
+}
+
+}  // namespace
