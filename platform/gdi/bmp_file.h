@@ -1,0 +1,55 @@
+// BMP files. Reading takes every variant (core, info, V4 and V5 headers; 1 to 32 bits;
+// plain, run-length or bit-field pixels; bottom-up or top-down) and checks every size and
+// offset against the file before any arithmetic on buffers, so a crafted file is refused
+// with its reason instead of being read out of bounds. Writing gives the plain layout:
+// BITMAPFILEHEADER, BITMAPINFOHEADER, masks, colour table, then the rows as stored
+// (bottom-up for a positive height), each padded to 4 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/gdi_types.h"
+
+namespace platform::gdi::bmp {
+
+enum class BmpError {
+  None,
+  TooShort,         // the file ends inside its headers
+  NotBitmap,        // no "BM" signature
+  BadHeaderSize,    // an info header size this reader does not know
+  BadSize,          // width below 1, height 0, or planes other than 1
+  BadDepth,         // bits per pixel other than 1, 4, 8, 16, 24, 32
+  BadCompression,   // unknown, or not matching the depth or row order
+  BadColorTable,    // more colours than the depth allows, or a table past the end
+  BadPixelOffset,   // pixel data inside the headers or past the end
+  TruncatedPixels,  // fewer pixel bytes than the size needs
+  BadRunLength,     // run-length data that breaks off inside a run or leaves the image
+  TooLarge,         // more pixels than a bitmap may hold
+};
+
+const char* BmpErrorText(BmpError error);
+
+// A packed DIB ready for the DIB functions: `info` holds a 40-byte BITMAPINFOHEADER
+// (BI_RGB or BI_BITFIELDS; run-length files come out decoded), the three masks for bit
+// fields and the colour table; `bits` the plain rows in the file's row order.
+struct BmpImage {
+  std::vector<std::uint8_t> info;
+  std::vector<std::uint8_t> bits;
+
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+  const BITMAPINFOHEADER& Header() const { return Info()->bmiHeader; }
+  // One bit per pixel with a black and a white entry: loads as a monochrome bitmap.
+  bool BlackAndWhite() const;
+};
+
+BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out);
+// A packed DIB (header, masks, table, rows) as bitmap resources hold it.
+BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* out);
+
+// The file image of a packed DIB given as its BITMAPINFO (40-byte header, then the masks
+// for bit fields, then biClrUsed or 2^bpp colours up to 8 bits) and its rows.
+std::vector<std::uint8_t> EncodeBmp(const BITMAPINFO* info, const void* bits);
+
+}  // namespace platform::gdi::bmp

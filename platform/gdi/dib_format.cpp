@@ -1,0 +1,171 @@
+#include "platform/gdi/dib_format.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/gdi/bitmap_object.h"
+#include "platform/gdi/gdi.h"
+
+namespace platform::gdi {
+namespace {
+
+bool Refuse() {
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+std::uint32_t ReadDword(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::vector<std::uint32_t> PaletteTable(const DeviceContext* dc) {
+  HPALETTE handle = dc ? dc->m_state.palette_handle : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  std::vector<std::uint32_t> table;
+  if (auto palette = LookupAs<PaletteObject>(handle)) {
+    for (const auto& e : palette->m_entries) table.push_back(static_cast<std::uint32_t>(e.peRed << 16 | e.peGreen << 8 | e.peBlue));
+  }
+  return table;
+}
+
+}  // namespace
+
+int DefaultTableEntries(int bpp) { return bpp <= 8 ? 1 << bpp : 0; }
+
+bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out) {
+  if (!info || !out) return Refuse();
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(info);
+  DibDescription d;
+  d.header_size = info->bmiHeader.biSize;
+  std::int64_t height = 0;
+  if (d.header_size == sizeof(BITMAPCOREHEADER)) {
+    const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(info);
+    d.width = core->bcWidth;
+    height = core->bcHeight;
+    d.bpp = core->bcBitCount * std::max<WORD>(core->bcPlanes, 1);
+  } else if (d.header_size >= sizeof(BITMAPINFOHEADER)) {
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    d.width = h.biWidth;
+    height = h.biHeight;
+    d.bpp = h.biBitCount * std::max<WORD>(h.biPlanes, 1);
+    d.compression = h.biCompression;
+    d.size_image = h.biSizeImage;
+    d.colors_used = h.biClrUsed;
+  } else {
+    return Refuse();
+  }
+  d.top_down = height < 0;
+  height = height < 0 ? -height : height;
+  if (d.width < 1 || height < 1 || height > 0x7FFFFFFF) return Refuse();
+  d.height = static_cast<int>(height);
+  if (d.bpp != 1 && d.bpp != 4 && d.bpp != 8 && d.bpp != 16 && d.bpp != 24 && d.bpp != 32) return Refuse();
+  bool rle = d.compression == BI_RLE8 || d.compression == BI_RLE4;
+  if (rle && (d.top_down || (d.compression == BI_RLE8) != (d.bpp == 8) || (d.compression == BI_RLE4) != (d.bpp == 4))) return Refuse();
+  if (d.compression == BI_BITFIELDS && d.bpp != 16 && d.bpp != 32) return Refuse();
+  if (!rle && d.compression != BI_RGB && d.compression != BI_BITFIELDS) return Refuse();
+  d.stride = RowBytes(d.width, d.bpp, 4);
+  d.image_bytes = d.stride * d.height;
+  if (d.image_bytes > kMaxBitmapBytes) return Refuse();
+
+  const std::uint8_t* after = raw + d.header_size;
+  if (d.bpp <= 8) {
+    int entries = DefaultTableEntries(d.bpp);
+    int stored = d.colors_used && static_cast<int>(d.colors_used) < entries ? static_cast<int>(d.colors_used) : entries;
+    std::vector<std::uint32_t> table(static_cast<std::size_t>(entries), 0);
+    std::vector<std::uint32_t> palette = usage == DIB_PAL_COLORS ? PaletteTable(dc) : std::vector<std::uint32_t>{};
+    for (int i = 0; i < stored; ++i) {
+      if (usage == DIB_PAL_COLORS) {
+        WORD index;
+        std::memcpy(&index, after + 2 * i, 2);
+        table[static_cast<std::size_t>(i)] = index < palette.size() ? palette[index] : 0;
+      } else if (d.header_size == sizeof(BITMAPCOREHEADER)) {
+        const std::uint8_t* t = after + 3 * i;
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t[2] << 16 | t[1] << 8 | t[0]);
+      } else {
+        table[static_cast<std::size_t>(i)] = ReadDword(after + 4 * i) & 0xFFFFFFu;
+      }
+    }
+    d.format = PixelFormat::Indexed(d.bpp, std::move(table));
+  } else if (d.bpp == 24) {
+    d.format = PixelFormat::Rgb24();
+  } else if (d.compression == BI_BITFIELDS) {
+    // V4 and V5 headers hold the masks themselves; a plain header is followed by them.
+    const std::uint8_t* masks = d.header_size >= 52 ? raw + 40 : after;
+    d.format.bpp = d.bpp;
+    for (int i = 0; i < 3; ++i) d.format.masks[i] = ReadDword(masks + 4 * i);
+    if (!d.format.masks[0] && !d.format.masks[1] && !d.format.masks[2]) {
+      d.format = d.bpp == 16 ? PixelFormat::Rgb16() : PixelFormat{};
+    }
+  } else {
+    d.format = d.bpp == 16 ? PixelFormat::Rgb16() : PixelFormat{};
+  }
+  *out = std::move(d);
+  return true;
+}
+
+PixelBuffer DibRows(const DibDescription& dib, const void* bits, int lines) {
+  PixelBuffer view;
+  auto* base = static_cast<std::uint8_t*>(const_cast<void*>(bits));
+  view.width = dib.width;
+  view.height = lines;
+  view.format = &dib.format;
+  if (dib.top_down) {
+    view.top = base;
+    view.stride = dib.stride;
+  } else {
+    view.top = base + dib.stride * (lines - 1);
+    view.stride = -dib.stride;
+  }
+  return view;
+}
+
+bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out) {
+  try {
+    out->assign(static_cast<std::size_t>(dib.image_bytes), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool four = dib.compression == BI_RLE4;
+  std::size_t i = 0;
+  int x = 0;
+  int y = 0;  // scan line, counted from the bottom
+  auto put = [&](int value) {
+    if (x < dib.width && y < dib.height) {
+      std::uint8_t* row = out->data() + dib.stride * y;
+      if (four) row[x / 2] = static_cast<std::uint8_t>((x & 1) ? (row[x / 2] & 0xF0) | (value & 0xF) : (row[x / 2] & 0x0F) | (value & 0xF) << 4);
+      else row[x] = static_cast<std::uint8_t>(value);
+    }
+    ++x;
+  };
+  while (i + 2 <= size) {
+    int count = data[i];
+    int value = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? value & 0xF : value >> 4) : value);
+      continue;
+    }
+    if (value == 0) {  // end of line
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of bitmap
+      return true;
+    } else if (value == 2) {  // delta
+      if (i + 2 > size) return false;
+      x += data[i];
+      y += data[i + 1];
+      i += 2;
+    } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
+      std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
+      if (i + bytes > size) return false;
+      for (int k = 0; k < value; ++k) put(four ? ((k & 1) ? data[i + k / 2] & 0xF : data[i + k / 2] >> 4) : data[i + k]);
+      i += bytes + (bytes & 1);
+    }
+    if (y > dib.height) return false;
+  }
+  return true;
+}
+
+}  // namespace platform::gdi

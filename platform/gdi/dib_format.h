@@ -1,0 +1,46 @@
+// Reading DIB descriptions: a BITMAPINFO (core, info, V4 or V5 header) with its masks and
+// colour table becomes a pixel format and row layout; run-length encoded pixels are
+// decoded, bounds-checked, into plain rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/pixel_format.h"
+
+namespace platform::gdi {
+
+struct DibDescription {
+  int width = 0;
+  int height = 0;  // rows, always positive
+  bool top_down = false;
+  int bpp = 0;
+  DWORD compression = BI_RGB;
+  std::int64_t stride = 0;       // bytes per uncompressed row
+  std::int64_t image_bytes = 0;  // stride x height
+  DWORD size_image = 0;          // as the header gives it (the data size of RLE pixels)
+  DWORD header_size = 0;
+  DWORD colors_used = 0;         // entries in the colour table as stored
+  PixelFormat format;
+};
+
+// Fills out from a BITMAPINFO in memory; false (ERROR_INVALID_PARAMETER) for a header
+// this layer does not take: sizes below 1 or beyond the bitmap limit, a depth other than
+// 1/4/8/16/24/32, RLE at the wrong depth or top-down, or an unknown compression.
+// DIB_PAL_COLORS tables index the palette selected into dc (the default one without).
+bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out);
+
+// A view of `lines` rows of DIB memory (stored bottom-up unless the DIB is top-down), top
+// row first.
+PixelBuffer DibRows(const DibDescription& dib, const void* bits, int lines);
+
+// Decodes RLE8 or RLE4 data into out (image_bytes of plain bottom-up rows). Runs past the
+// right edge are cut; false when the data ends inside a run or moves below the image.
+bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
+
+// The colour-table entries a DIB of this depth carries (2^bpp up to 8 bits, else 0) when
+// the header does not say.
+int DefaultTableEntries(int bpp);
+
+}  // namespace platform::gdi
