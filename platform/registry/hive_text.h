@@ -1,0 +1,31 @@
+// The text form of a hive file. After a header line, one line per key and per value:
+//
+//   tavelon-registry 1
+//   key "Software\\Tavelon\\Tavelon\\DealMenu"
+//   value "StartDeal" dword 00000001
+//   value "DealFile" sz "C:\\deals\\week.dup"
+//   value "Choices" multi_sz "a" "b"
+//   value "Layout" binary 0a0b0c
+//   value "Odd" hex(11) 0100000000000000
+//
+// A value line belongs to the key line above it (to the hive's root before the first).
+// Quoted texts escape '\', '"' and control bytes (\\, \", \xHH); other bytes stand as they
+// are. sz and multi_sz are written only where they give back the stored bytes exactly (a
+// terminating NUL, no empty string inside the list); any other data is written as hex of
+// its type, so every value reads back byte for byte. Blank lines and lines starting with
+// '#' are skipped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/registry/hive_key.h"
+
+namespace platform::registry {
+
+std::string EncodeHive(const HiveKey& root);
+// Fills root from text. On malformed text returns false with a message naming the line
+// ("line 7: unknown value kind 'dwrod'"); root is then undefined.
+bool DecodeHive(std::string_view text, HiveKey* root, std::string* error);
+
+}  // namespace platform::registry

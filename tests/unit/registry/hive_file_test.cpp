@@ -1,0 +1,243 @@
+// The hive files: where they live, their permissions, the atomic rewrite, damaged and
+// unsafe files, and writers in several processes.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "registry_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+class HiveFileTest : public RegistryTest {
+ public:
+  // A hive holding Software\Tavelon with Kept = "yes".
+  void WriteGoodHive() {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Tavelon");
+    ASSERT_EQ(Set(key, "Kept", REG_SZ, "yes\0"s), ERROR_SUCCESS);
+  }
+  Stored ReadKept() {
+    HKEY key = nullptr;
+    LONG result = Open(HKEY_LOCAL_MACHINE, "Software\\Tavelon", KEY_READ, &key);
+    return result == ERROR_SUCCESS ? Query(key, "Kept") : Stored{result, 0, ""};
+  }
+  LONG WriteOther() {
+    HKEY key = nullptr;
+    LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr);
+    if (result != ERROR_SUCCESS) return result;
+    opened.push_back(key);
+    return Set(key, "New", REG_DWORD, "\x01\0\0\0"s);
+  }
+  std::vector<std::string> DirectoryEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Env(const char* name) {
+    const char* value = ::getenv(name);
+    return value ? value : "";
+  }
+  static void SetEnv(const char* name, const std::string& value) {
+    if (value.empty()) ::unsetenv(name);
+    else ::setenv(name, value.c_str(), 1);
+  }
+};
+
+TEST_F(HiveFileTest, LocationComesFromTheSettings) {
+  struct Case {
+    std::string registry_dir, config_home, home, expected;
+  };
+  const Case cases[] = {
+      {"/srv/reg", "/cfg", "/home/op", "/srv/reg"},
+      {"", "/cfg", "/home/op", "/cfg/tavelon"},
+      {"", "relative/cfg", "/home/op", "/home/op/.config/tavelon"},
+      {"", "", "/home/op", "/home/op/.config/tavelon"},
+      {"", "", "", ""},
+  };
+  std::string saved_config = Env("XDG_CONFIG_HOME"), saved_home = Env("HOME");
+  for (const Case& c : cases) {
+    SetEnv("TAVELON_REGISTRY_DIR", c.registry_dir);
+    SetEnv("XDG_CONFIG_HOME", c.config_home);
+    SetEnv("HOME", c.home);
+    EXPECT_EQ(platform::registry::RegistryDirectory(), c.expected);
+  }
+  SetEnv("XDG_CONFIG_HOME", saved_config);
+  SetEnv("HOME", saved_home);
+
+  SetEnv("TAVELON_REGISTRY_DIR", "");
+  SetEnv("HOME", "");
+  SetEnv("XDG_CONFIG_HOME", "");
+  EXPECT_EQ(WriteOther(), ERROR_ACCESS_DENIED) << "nowhere to keep settings is an error, not a crash";
+  EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(ProblemMentions("TAVELON_REGISTRY_DIR"));
+  SetEnv("XDG_CONFIG_HOME", saved_config);
+  SetEnv("HOME", saved_home);
+}
+
+TEST_F(HiveFileTest, DirectoryAndFilesArePrivate) {
+  WriteGoodHive();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(hklm_file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(HiveFileTest, AWriteThatFailsMidwayLeavesTheOldFile) {
+  WriteGoodHive();
+  std::string before = test_support::ScratchDir::Read(hklm_file);
+  // The file-size limit makes the new file's write fail part way, as a full disk does.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = before.size() + 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Tavelon");
+  LONG result = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(result, ERROR_DISK_FULL);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file), before);
+  EXPECT_EQ(Query(key, "Big").result, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}))
+      << "the temporary file is removed";
+  EXPECT_TRUE(ProblemMentions("previous settings are kept"));
+}
+
+TEST_F(HiveFileTest, LeftoversOfAnInterruptedWriteAreIgnoredThenRemoved) {
+  WriteGoodHive();
+  test_support::ScratchDir::Write(hklm_file + ".tmp-Ab12Cd", "tavelon-registry 1\nkey \"Soft");
+  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}));
+}
+
+TEST_F(HiveFileTest, DamagedFilesReadAsEmptyAndAreKeptAsideBeforeARewrite) {
+  const std::string damaged[] = {
+      "",
+      "tavelon-registry 2\n",
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" sz \"yes\n",
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" dword 0102\n",
+      "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s,
+  };
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text);
+    fs::remove(hklm_file + ".corrupt");
+    problems.clear();
+    test_support::ScratchDir::Write(hklm_file, text);
+    EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(problems.size(), 1u) << "each problem is told once";
+    EXPECT_NE(problems[0].find("is damaged"), std::string::npos) << problems[0];
+    EXPECT_EQ(test_support::ScratchDir::Read(hklm_file), text) << "reading never rewrites";
+
+    EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+    EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), text);
+    EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt"));
+    HKEY other = nullptr;
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Other", KEY_READ, &other), ERROR_SUCCESS);
+  }
+  // A second damaged file never replaces the first one kept aside.
+  test_support::ScratchDir::Write(hklm_file, "garbage");
+  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), damaged[std::size(damaged) - 1]);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt.1"), "garbage");
+}
+
+TEST_F(HiveFileTest, UnsafeFilesAreRefusedForReadingAndWriting) {
+  struct Case {
+    const char* what;
+    std::function<bool(HiveFileTest&)> make_unsafe;  // false when it cannot be done here
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"group-writable file", [](HiveFileTest& t) { return ::chmod(t.hklm_file.c_str(), 0620) == 0; },
+       "writable by group or others (mode 0620)"},
+      {"world-writable file", [](HiveFileTest& t) { return ::chmod(t.hklm_file.c_str(), 0666) == 0; },
+       "writable by group or others"},
+      {"world-writable directory", [](HiveFileTest& t) { return ::chmod(t.dir.c_str(), 0777) == 0; },
+       "writable by group or others (mode 0777)"},
+      {"symbolic link",
+       [](HiveFileTest& t) {
+         fs::rename(t.hklm_file, t.dir + "/elsewhere");
+         return ::symlink((t.dir + "/elsewhere").c_str(), t.hklm_file.c_str()) == 0;
+       },
+       "is a symbolic link"},
+      {"file of another user",
+       [](HiveFileTest& t) { return ::geteuid() == 0 && ::chown(t.hklm_file.c_str(), 65534, 65534) == 0; },
+       "is owned by user 65534"},
+      {"directory of another user",
+       [](HiveFileTest& t) { return ::geteuid() == 0 && ::chown(t.dir.c_str(), 65534, 65534) == 0; },
+       "is owned by user 65534"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    problems.clear();
+    WriteGoodHive();
+    if (!c.make_unsafe(*this)) {
+      ADD_FAILURE() << "could not set up: " << c.what << " (needs root for ownership)";
+      continue;
+    }
+    std::string before = test_support::ScratchDir::Read(hklm_file);
+    EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND) << "the settings in it are not used";
+    EXPECT_TRUE(ProblemMentions(c.problem)) << (problems.empty() ? "" : problems.back());
+    EXPECT_EQ(WriteOther(), ERROR_ACCESS_DENIED);
+    HKEY writer = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_WRITE, &writer), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(test_support::ScratchDir::Read(hklm_file), before) << "and it is never overwritten";
+    ::chmod(dir.c_str(), 0700);
+  }
+}
+
+TEST_F(HiveFileTest, WritersInSeveralProcessesLoseNothing) {
+  WriteGoodHive();
+  constexpr int kProcesses = 4, kWrites = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      HKEY key = nullptr;
+      if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Tavelon", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS) {
+        ::_exit(2);
+      }
+      for (int n = 0; n < kWrites; ++n) {
+        std::string name = "p" + std::to_string(p) + "-" + std::to_string(n);
+        failures += Set(key, name.c_str(), REG_SZ, name + '\0') != ERROR_SUCCESS;
+      }
+      ::_exit(failures ? 1 : 0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Tavelon", KEY_READ, &key), ERROR_SUCCESS);
+  for (int p = 0; p < kProcesses; ++p) {
+    for (int n = 0; n < kWrites; ++n) {
+      std::string name = "p" + std::to_string(p) + "-" + std::to_string(n);
+      EXPECT_EQ(Query(key, name.c_str()).bytes, name + '\0');
+    }
+  }
+  EXPECT_EQ(Query(key, "Kept").bytes, "yes\0"s);
+}
+
+}  // namespace

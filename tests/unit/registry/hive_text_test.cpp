@@ -1,0 +1,95 @@
+// The text form of a hive: every malformed line is named, and the form gives back what
+// was stored.
+#include <gtest/gtest.h>
+
+#include "platform/registry/hive_text.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+using namespace std::string_literals;
+using platform::registry::DecodeHive;
+using platform::registry::EncodeHive;
+using platform::registry::HiveKey;
+
+// A quoted key path of depth names, as the file writes it.
+std::string DeepPath(int depth) {
+  std::string path = "k";
+  for (int i = 1; i < depth; ++i) path += "\\\\k";
+  return "\"" + path + "\"";
+}
+
+TEST(HiveTextTest, MalformedTextIsRejectedWithItsLine) {
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "not a registry file"},
+      {"# only a comment\n", "not a registry file"},
+      {"tavelon-registry 2\n", "line 1: not a registry file"},
+      {"tavelon-registry 1\nkye \"A\"\n", "line 2: unknown line"},
+      {"tavelon-registry 1\nkey A\n", "line 2: a quoted text was expected"},
+      {"tavelon-registry 1\nkey \"A\n", "line 2: a quoted text is not closed"},
+      {"tavelon-registry 1\nkey \"A\\q\"\n", "line 2: an unknown escape"},
+      {"tavelon-registry 1\nkey \"A\\x4\"\n", "line 2: an unknown escape"},
+      {"tavelon-registry 1\nkey \"A\tB\"\n", "line 2: a control character"},
+      {"tavelon-registry 1\nkey \"\"\n", "line 2: a key path with an empty"},
+      {"tavelon-registry 1\nkey \"A\\\\\\\\B\"\n", "line 2: a key path with an empty"},
+      {"tavelon-registry 1\nkey \"" + std::string(256, 'k') + "\"\n", "too long"},
+      {"tavelon-registry 1\nkey " + DeepPath(513) + "\n", "line 2: a key path with an empty or too long name, or too deep"},
+      {"tavelon-registry 1\nkey " + DeepPath(200000) + "\n", "too deep"},
+      {"tavelon-registry 1\nkey \"A\"\nkey \"a\"\n", "line 3: key \"a\" appears twice"},
+      {"tavelon-registry 1\nkey \"A\" extra\n", "line 2: unexpected text"},
+      {"tavelon-registry 1\nvalue \"v\" dwrod 00000001\n", "line 2: unknown value kind 'dwrod'"},
+      {"tavelon-registry 1\nvalue \"v\" dword 001\n", "line 2: an odd number of hex digits"},
+      {"tavelon-registry 1\nvalue \"v\" dword 0000000001\n", "line 2: a dword needs 8 hex digits"},
+      {"tavelon-registry 1\nvalue \"v\" binary 0g\n", "line 2: a byte that is not two hex digits"},
+      {"tavelon-registry 1\nvalue \"v\" hex(4294967296) 00\n", "line 2: unknown value kind"},
+      {"tavelon-registry 1\nvalue \"v\" hex() 00\n", "line 2: unknown value kind"},
+      {"tavelon-registry 1\nvalue \"v\" multi_sz \"a\" \"\"\n", "line 2: an empty string inside"},
+      {"tavelon-registry 1\nvalue \"v\" sz \"a\"\nvalue \"V\" sz \"b\"\n", "line 3: value \"V\" appears twice"},
+      {"tavelon-registry 1\nvalue \"v\" sz\n", "line 2: a quoted text was expected"},
+      {"tavelon-registry 1\nvalue \"v\" sz \"a\0b\"\n"s, "line 2: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    HiveKey root;
+    std::string error;
+    EXPECT_FALSE(DecodeHive(c.text, &root, &error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(HiveTextTest, TheFormGivesBackEveryKeyAndValue) {
+  HiveKey root;
+  root.SetValue("root value", REG_SZ, {'r', 0});
+  HiveKey& software = root.OpenOrAddSubkey("Software");
+  software.OpenOrAddSubkey("Empty Key");
+  HiveKey& deep = software.OpenOrAddSubkey("A").OpenOrAddSubkey("B \xc3\xa9").OpenOrAddSubkey("C");
+  deep.SetValue("dword", REG_DWORD, {0x78, 0x56, 0x34, 0x12});
+  deep.SetValue("list", REG_MULTI_SZ, {'x', 0, 'y', 'z', 0, 0});
+  deep.SetValue("bad list", REG_MULTI_SZ, {'x', 0, 0, 'y', 0, 0});
+  deep.SetValue("bytes", 0x12345678, {0, 1, 2, 0xff});
+  deep.SetValue("ctl \x1f\"\\", REG_BINARY, {});
+  std::string text = EncodeHive(root);
+
+  HiveKey back;
+  std::string error;
+  ASSERT_TRUE(DecodeHive(text, &back, &error)) << error << "\n" << text;
+  EXPECT_EQ(EncodeHive(back), text);
+  HiveKey* c = platform::registry::FindKey(back, {"software", "a", "B \xc3\xa9", "c"});
+  ASSERT_NE(c, nullptr) << text;
+  EXPECT_EQ(c->FindValue("bad list")->data, (std::vector<BYTE>{'x', 0, 0, 'y', 0, 0}));
+  EXPECT_EQ(c->FindValue("bytes")->type, 0x12345678u);
+  EXPECT_NE(back.FindSubkey("Software")->FindSubkey("empty key"), nullptr);
+  EXPECT_NE(text.find("value \"dword\" dword 12345678"), std::string::npos) << text;
+  EXPECT_NE(text.find("value \"bad list\" hex(7) 780000790000"), std::string::npos) << text;
+
+  HiveKey deepest;
+  EXPECT_TRUE(DecodeHive("tavelon-registry 1\nkey " + DeepPath(512) + "\n", &deepest, &error)) << error;
+
+  HiveKey windows_lines;
+  EXPECT_TRUE(DecodeHive("tavelon-registry 1\r\n\r\n  \r\nkey \"K\"\r\n", &windows_lines, &error)) << error;
+}
+
+}  // namespace
