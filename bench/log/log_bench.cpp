@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "common/log/log.h"
@@ -29,17 +30,25 @@ double ResidentMb() {
   return kb / 1024.0;
 }
 
-std::string LogPath() {
-  char pattern[] = "/tmp/tavelon-log-bench-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return std::string(dir ? dir : "/tmp") + "/Tavelon.txt";
-}
+// The log's scratch directory, removed when the program ends.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    char pattern[] = "/tmp/tavelon-log-bench-XXXXXX";
+    path = mkdtemp(pattern) ? pattern : "";
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
 
 void StartLog() {
   static bool started = false;
   if (started) return;
   started = true;
-  static std::string path = LogPath();
+  static ScratchDir dir;
+  static std::string path = dir.path + "/Tavelon.txt";
   LogSetFileName(path.c_str());
   LogSetMaxSize(10485760);
   LogSetFlags(0x20, 0x20);  // no console

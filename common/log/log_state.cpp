@@ -14,7 +14,7 @@ namespace log_state {
 
 constinit Globals g_log;
 constinit Queue<t_logentry, 4096> g_output;
-constinit Queue<t_logentry, 4194304> g_trace;
+constinit Queue<t_logentry, kTraceRingSlots> g_trace;
 constinit Queue<t_lowlevelentry, 1024> g_low_level;
 
 namespace {

@@ -57,8 +57,13 @@ struct Globals {
 extern Globals g_log;
 extern Queue<t_logentry, 4096> g_output;
 // 4194304 entries of 172 bytes: about 688 MiB of zero-filled address space that is only
-// committed as entries are written.
-extern Queue<t_logentry, 4194304> g_trace;
+// committed as entries are written. Sanitizer builds use a smaller ring: the leak checker
+// scans all static memory of every test process at exit, which takes seconds for 688 MiB.
+#ifndef TAVELON_TRACE_RING_SLOTS
+#define TAVELON_TRACE_RING_SLOTS 4194304
+#endif
+inline constexpr std::uint32_t kTraceRingSlots = TAVELON_TRACE_RING_SLOTS;
+extern Queue<t_logentry, kTraceRingSlots> g_trace;
 extern Queue<t_lowlevelentry, 1024> g_low_level;
 
 inline bool FlagSet(DWORD bit) { return (g_log.flags.load(std::memory_order_relaxed) & bit) != 0; }

@@ -20,7 +20,8 @@ FILE* OpenLowLevelOutput(const char* file_name) {
     if (!out) LOG_W("Could not open %s\n", file_name);
     return out;
   }
-  if (!FlagSet(kFileEnabled)) return nullptr;
+  // Only while the log writes its file: a dump must not create a file the log never opened.
+  if (!FlagSet(kFileEnabled) || !g_log.file) return nullptr;
   // A second writer on the log file: appending keeps both writers' lines.
   FILE* out = std::fopen(platform::kernel::NativePath(g_log.file_name).c_str(), "a");
   if (!out) {

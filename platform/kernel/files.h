@@ -42,6 +42,8 @@
 
 #define FILE_FLAG_WRITE_THROUGH 0x80000000u
 #define FILE_FLAG_OVERLAPPED 0x40000000u
+// Accepted and ignored: Linux offers no unbuffered device I/O that the callers rely on.
+#define FILE_FLAG_NO_BUFFERING 0x20000000u
 
 #define FILE_BEGIN 0u
 #define FILE_CURRENT 1u

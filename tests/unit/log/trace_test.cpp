@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -79,6 +80,14 @@ TEST_F(Trace, LowLevelRecordsWithoutANameAreAppendedToTheLogFile) {
   LowLevelTrace("value", 3);
   LogDumpTrace(0, nullptr);
   EXPECT_NE(FileText().find(", value:3\n"), std::string::npos);
+}
+
+TEST_F(Trace, DumpWithoutALogFileCreatesNoFile) {
+  LogSetFileName((dir / "never.txt").c_str());
+  LowLevelTrace("value", 3);
+  LOG_C("critical before the log was started\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.txt"));
+  EXPECT_NE(console.find("Dumping lowlevel tracelog done"), std::string::npos);
 }
 
 TEST_F(Trace, UnopenableNamedFileLosesOnlyTheLowLevelPart) {

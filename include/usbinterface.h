@@ -1,0 +1,234 @@
+// usbinterface: the link to the dealing machine. UsbInterface is the connection to one
+// machine, built by the device discovery (FindDevice) on one of three transports: two
+// bulk pipes, a HID device, or a pipe to a machine emulator. It moves packets
+// (t_usbpacket), runs the command exchange and the ping, transfers files, and offers the
+// machine's service commands. Every exchange and transfer holds the machine's ticket lock
+// (HardwareLock) while it runs.
+//
+// Everything here runs on one thread. Completion routines of the HID and emulator
+// transports (RXDone, TXDone) run only inside the link's own alertable waits. Results are
+// BOOL (1 success) or, for the file transfers, a code: 0 success, 2 mismatch after an
+// upload, 6 communication failure, 7 protocol failure, 10 machine-side name too long, 12
+// local file or memory failure, or the machine's refusal status of a download.
+#pragma once
+
+#include <deque>
+
+#include "common/usb/device_list.h"
+#include "common/usb/usb_packet.h"
+#include "common/version/version.h"
+#include "platform/kernel/overlapped_types.h"
+
+class CString;
+class xml;
+
+// One line of the machine's own log.
+struct t_logstr {
+  char text[64];
+};
+
+using ProgressCallback = void (*)(void* context, DWORD percent);
+
+// Download flags: set the PC file's creation time (a no-op on Linux) and its last-write
+// time from the machine's reply.
+constexpr DWORD kDownloadSetCreationTime = 1;
+constexpr DWORD kDownloadSetWriteTime = 2;
+
+// Transfer results.
+constexpr DWORD kTransferOk = 0;
+constexpr DWORD kTransferMismatch = 2;
+constexpr DWORD kTransferCommError = 6;
+constexpr DWORD kTransferProtocolError = 7;
+constexpr DWORD kTransferNameTooLong = 10;
+constexpr DWORD kTransferLocalError = 12;
+
+class UsbInterface {
+ public:
+  // Builds the connection of device's machine: device's connection field points here
+  // afterwards, and a copy of the record joins the connection list.
+  explicit UsbInterface(Device* device);
+  ~UsbInterface();
+  UsbInterface(const UsbInterface&) = delete;
+  UsbInterface& operator=(const UsbInterface&) = delete;
+
+  // Takes the handles: write is the bulk write pipe, or INVALID_HANDLE_VALUE for HID and
+  // emulator connections. A bulk connection is armed at once; always 1.
+  BOOL Init(HANDLE readOrHid, HANDLE write);
+  // HID and emulator: arms reception (the always-pending read); 1 at once when armed.
+  BOOL ClientInit();
+  // Cancels and closes everything; the machine's entry leaves the connection list.
+  void CloseDevice();
+
+  // Packet transfer. timeout -1: n x 3 + 1000 ms; packetTimeout -1: no limit between
+  // packets. Bulk connections allow 50000 ms more on both limits.
+  BOOL ReceiveBuffer(t_usbpacket* out, DWORD n, DWORD timeout, DWORD packetTimeout);
+  BOOL SendBuffer(const t_usbpacket* packets, DWORD n, DWORD timeout, DWORD packetTimeout);
+  // Reads and discards what the machine has queued; returns the bytes discarded. On HID
+  // and emulator connections it drains the receive queue until nothing more arrives.
+  DWORD FlushReceiveBuffer();
+
+  BOOL LockBuffer();
+  BOOL ReleaseBuffer();
+  BOOL LockLog();
+  BOOL ReleaseLog();
+
+  void SetProgressCallback(void* context, ProgressCallback callback);
+  void SetProgressTotal(DWORD total);
+  // -1 reports 100 %, 0 reports 0 %, other counts at most every 100 ms as count/total.
+  void ReportProgress(DWORD count);
+
+  DWORD GetTerminalId() const { return m_device.id; }
+  // The ids under which a machine runs its safe core.
+  BOOL IsSafeMode() const;
+
+  // The command exchange (with and without the ticket lock) and the ping.
+  BOOL SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes);
+  BOOL DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes);
+  BOOL Ping();
+
+  // The machine's XML queries ("TERMINFO", "DIR") into tree, and the version query that
+  // fills the four versions below; defined with the firmware update (common_firmware).
+  BOOL Terminfo(xml& tree, DWORD flag);
+  BOOL Termdir(xml& tree, DWORD flag);
+  BOOL GetVersionInfo();
+  BOOL GetVersionInfo(xml& tree);
+
+  // File transfers; see the result codes above.
+  DWORD UploadFile(const char* pcFile, const char* machineName);
+  DWORD DownloadFile(const char* machineName, const char* pcFile, DWORD flags);
+  DWORD DownloadFilePart(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags);
+  // Diagnostic: source's bytes as "%02X " text, 16 a line; returns their sum.
+  DWORD DumpFileHex(const char* source, const char* target);
+
+  // Service commands.
+  BOOL EraseFile(const char* machineName);
+  BOOL GetLog(DWORD argument);
+  BOOL Settime();
+  BOOL SetActive(int value);
+  BOOL SetAttention(int value);
+  // What the machine sent unasked.
+  BOOL GetTerminalLog(CString& out);
+  BOOL HasUserStatus() const;
+  BOOL UserStatusChanged(DWORD flags);
+  const t_usbpacket* GetUserStatus() const { return &m_userStatus; }
+  BOOL DeadlinePassed(DWORD ms);
+  void SetTerminate() { m_terminating = TRUE; }
+  BOOL Terminating() const { return m_terminating; }
+
+  // State the discovery and the tests look at.
+  void SetEmulator(BOOL emulator) { m_emulator = emulator; }
+  BOOL IsEmulator() const { return m_emulator; }
+  BOOL IsBulk() const { return m_bulk; }
+  BOOL IsArmed() const { return m_armed; }
+  // HID and emulator: a read is pending, so what the machine sends is filed.
+  BOOL IsReceiving() const { return m_receiving; }
+  DWORD TransactionNumber() const { return m_transaction; }
+  DWORD IoErrors() const { return m_ioErrors; }
+  std::size_t QueuedPackets() const { return m_receiveQueue.size(); }
+  std::size_t LogLineCount() const { return m_machineLog.size(); }
+  const Device& GetDevice() const { return m_device; }
+  // The control block of the pending read; RXDone finds its connection through it.
+  OVERLAPPED* ReceiveBlock() { return &m_receiveBlock; }
+
+  // The machine's four firmware versions, filled by the version query.
+  Version Userversion, Avrversion, Coreversion, SafeCoreversion;
+  // kB per second of the last successful upload or download.
+  double throughput = 0.0;
+  // The HID product string, empty for the other transports.
+  char product[80] = {};
+
+ private:
+  friend void RXDone(DWORD error, DWORD bytes, OVERLAPPED* block);
+  friend void TXDone(DWORD error, DWORD bytes, OVERLAPPED* block);
+
+  struct Deadlines;
+  Deadlines StartDeadlines(DWORD n, DWORD timeout) const;
+  BOOL InterruptReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, Deadlines& limits);
+  BOOL InterruptSend(const t_usbpacket* packets, DWORD n, Deadlines& limits);
+  BOOL WaitForPendingWrite(const Deadlines& limits);
+  BOOL BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, Deadlines& limits);
+  BOOL BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTimeout, Deadlines& limits);
+  DWORD BulkFlush();
+  DWORD InterruptFlush();
+  // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
+  DWORD DiscardQueued();
+  // Before an exchange: lets waiting completions run and discards what they filed, so a
+  // late reply of an earlier exchange is never taken for this one's.
+  void DiscardStalePackets();
+  // After a failed exchange: what the machine still sends of it is flushed.
+  void FlushAfterFailure();
+  BOOL StoreLogLine(const t_usbpacket& report);
+  void StoreUserStatus(const t_usbpacket& report);
+
+  BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, bool& refused);
+  BOOL ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes);
+  DWORD Upload(const char* pcFile, const char* machineName);
+  DWORD Download(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags, bool& refused);
+  void NoteThroughput(DWORD bytes, DWORD startTick);
+
+  DWORD m_deadline = 0xFFFFFFFF;
+  DWORD m_transaction = 0;
+  BOOL m_armed = FALSE;
+  BOOL m_bulk = FALSE;
+  BOOL m_emulator = FALSE;
+  DWORD m_ioErrors = 0;
+  Device m_device;
+  HANDLE m_readHandle;
+  HANDLE m_writeHandle;
+  HANDLE m_bufferMutex;
+  OVERLAPPED m_receiveBlock{};
+  std::deque<t_usbpacket> m_receiveQueue;
+  BYTE m_receiveBuffer[6500] = {};
+  BOOL m_inService = FALSE;
+  BOOL m_receiving = FALSE;  // a read is pending (HID and emulator)
+  OVERLAPPED m_sendBlock{};
+  std::deque<t_usbpacket> m_sendQueue;
+  t_usbpacket m_currentSend{};
+  BOOL m_sendDone = FALSE;
+  BOOL m_writePending = FALSE;  // a write is started and its TXDone has not run yet
+  t_usbpacket m_userStatus{};
+  int m_lastUserStatus = -1;
+  DWORD m_userStatusChanges = 0;
+  HANDLE m_logMutex;
+  std::deque<t_logstr> m_machineLog;
+  DWORD m_packetsWritten = 0;
+  DWORD m_progressTotal = 0;
+  ProgressCallback m_progressCallback = nullptr;
+  void* m_progressContext = nullptr;
+  DWORD m_nextProgressTick = 0;
+  BOOL m_busy = FALSE;
+  BOOL m_terminating = FALSE;
+};
+
+// The per-machine ticket lock, taken around each exchange and transfer: construct it on
+// the connection, call Lock, do the work; the destructor returns the ticket on every path.
+class HardwareLock {
+ public:
+  explicit HardwareLock(UsbInterface* connection) : m_connection(connection) {}
+  ~HardwareLock();
+  HardwareLock(const HardwareLock&) = delete;
+  HardwareLock& operator=(const HardwareLock&) = delete;
+
+  // Draws a ticket and waits (500 ms steps, not alertable) while more than ten are ahead;
+  // 0 after 120 s (a critical entry) or when the connection is terminating.
+  BOOL Lock();
+
+ private:
+  UsbInterface* m_connection;
+};
+
+// Completion routines of the HID and emulator transports.
+void RXDone(DWORD error, DWORD bytes, OVERLAPPED* block);
+void TXDone(DWORD error, DWORD bytes, OVERLAPPED* block);
+
+// The search: opens every machine not open yet (bulk, HID, then emulator pipes while they
+// are switched on) and hands out the first unclaimed connection (id 0) or the connection of
+// the machine with the id (claimed or not); null when there is none.
+UsbInterface* FindDevice(DWORD id);
+// The HID probe: opens at most one machine per call.
+UsbInterface* TestConnect();
+// The emulator probe: turns the first pipe with a new client into a connection.
+UsbInterface* OpenEmulatorDevice();
+// Creates the ten emulator pipes "\\.\pipe\tppipe00" to "tppipe09" and switches the
+// emulator probe on; 1 when all ten wait for a client.
+BOOL StartEmulatorPipes();
