@@ -1,0 +1,149 @@
+#include "common/xml/xmlarena.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+struct XmlArena::Page {
+  Page* prev;
+  Page* next;
+  XmlArena* owner;
+  size_t size;  // bytes after the page header
+  size_t used;
+  size_t live;  // blocks not yet freed
+};
+
+namespace {
+
+constexpr size_t kAlign = alignof(void*);  // nodes and texts need no more
+constexpr size_t kPageSize = 64 * 1024;
+
+// Under AddressSanitizer every block gets a page of its own, so that a write past a block
+// is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPagePerBlock = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPagePerBlock = true;
+#else
+constexpr bool kPagePerBlock = false;
+#endif
+#else
+constexpr bool kPagePerBlock = false;
+#endif
+
+// Freed pages of the standard size, kept for the next trees so that parsing one small
+// reply after another does not go to the system for every page. Never destroyed, so that
+// a tree freed late in the program's exit still finds it.
+constexpr size_t kCachedPages = 16;
+
+struct PageCache {
+  std::mutex lock;
+  void* pages[kCachedPages];
+  size_t count = 0;
+};
+
+PageCache& Cache() {
+  static PageCache* cache = new PageCache();
+  return *cache;
+}
+
+void* TakeCachedPage() {
+  PageCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  return cache.count > 0 ? cache.pages[--cache.count] : nullptr;
+}
+
+bool CachePage(void* page) {
+  PageCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (cache.count == kCachedPages) return false;
+  cache.pages[cache.count++] = page;
+  return true;
+}
+
+constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+
+// Every block is preceded by the address of its page.
+constexpr size_t kHeader = RoundUp(sizeof(void*));
+constexpr size_t kPageHeader = RoundUp(sizeof(void*) * 3 + sizeof(size_t) * 3);
+
+}  // namespace
+
+void* XmlArena::Allocate(size_t size) {
+  size_t need = kHeader + RoundUp(size == 0 ? 1 : size);
+  Page* page = m_current;
+  if (!page || page->size - page->used < need) {
+    bool large = kPagePerBlock || need > kPageSize / 4;
+    size_t pageSize = large ? need : kPageSize;
+    void* memory = large ? nullptr : TakeCachedPage();
+    if (!memory) memory = std::malloc(kPageHeader + pageSize);
+    if (!memory) throw std::bad_alloc();
+    page = new (memory) Page{nullptr, m_first, this, pageSize, 0, 0};
+    if (m_first) m_first->prev = page;
+    m_first = page;
+    // A large block gets a page of its own; small blocks go on filling the current one.
+    if (!large) {
+      Page* old = m_current;
+      m_current = page;
+      if (old && old->live == 0) FreePage(old);
+    }
+  }
+  char* block = reinterpret_cast<char*>(page) + kPageHeader + page->used;
+  page->used += need;
+  ++page->live;
+  *reinterpret_cast<Page**>(block) = page;
+  return block + kHeader;
+}
+
+XmlArena* XmlArena::Of(const void* block) {
+  return (*reinterpret_cast<Page* const*>(static_cast<const char*>(block) - kHeader))->owner;
+}
+
+void XmlArena::Free(void* block) {
+  if (!block) return;
+  Page* page = *reinterpret_cast<Page**>(static_cast<char*>(block) - kHeader);
+  if (--page->live == 0 && page != page->owner->m_current) FreePage(page);
+}
+
+void XmlArena::Unlink(Page* page) {
+  if (page->prev)
+    page->prev->next = page->next;
+  else
+    page->owner->m_first = page->next;
+  if (page->next) page->next->prev = page->prev;
+}
+
+void XmlArena::FreePage(Page* page) {
+  Unlink(page);
+  Discard(page);
+}
+
+void XmlArena::Discard(Page* page) {
+  if (page->size != kPageSize || !CachePage(page)) std::free(page);
+}
+
+void XmlArena::Adopt(XmlArena& other) {
+  Page* last = nullptr;
+  for (Page* page = other.m_first; page; page = page->next) {
+    page->owner = this;
+    last = page;
+  }
+  Page* orphan = other.m_current;
+  if (last) {
+    last->next = m_first;
+    if (m_first) m_first->prev = last;
+    m_first = other.m_first;
+  }
+  other.m_first = other.m_current = nullptr;
+  if (orphan && orphan->live == 0) FreePage(orphan);
+}
+
+void XmlArena::Release() {
+  for (Page* page = m_first; page;) {
+    Page* next = page->next;
+    Discard(page);
+    page = next;
+  }
+  m_first = m_current = nullptr;
+}
