@@ -1,0 +1,410 @@
+// The x11 backend over Xlib. Every Xlib call is made on the user-interface thread; a
+// watcher thread only polls the connection and wakes that thread's queue, then waits until
+// the events were pumped before it polls again.
+#include "platform/display/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/display/x11_clipboard.h"
+#include "platform/display/x11_keys.h"
+
+namespace platform::display {
+namespace {
+
+int IgnoreError(Display* display, XErrorEvent* error) {
+  // A window that went away between a request and its reply is no reason to stop the
+  // program, so errors are reported and the call fails.
+  char text[128];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);
+  return 0;
+}
+
+unsigned CursorFontShape(PointerShape shape) {
+  switch (shape) {
+    case PointerShape::IBeam: return XC_xterm;
+    case PointerShape::Wait:
+    case PointerShape::AppStarting: return XC_watch;
+    case PointerShape::Cross: return XC_crosshair;
+    case PointerShape::UpArrow: return XC_sb_up_arrow;
+    case PointerShape::Hand: return XC_hand2;
+    case PointerShape::SizeAll: return XC_fleur;
+    case PointerShape::SizeNWSE: return XC_bottom_right_corner;
+    case PointerShape::SizeNESW: return XC_bottom_left_corner;
+    case PointerShape::SizeWE: return XC_sb_h_double_arrow;
+    case PointerShape::SizeNS: return XC_sb_v_double_arrow;
+    case PointerShape::No: return XC_X_cursor;
+    case PointerShape::Help: return XC_question_arrow;
+    default: return XC_left_ptr;
+  }
+}
+
+class X11Backend final : public Backend {
+ public:
+  explicit X11Backend(Display* display) : m_display(display) {
+    XSetErrorHandler(IgnoreError);
+    m_screen = DefaultScreen(display);
+    m_root = RootWindow(display, m_screen);
+    m_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    m_net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    m_utf8 = XInternAtom(display, "UTF8_STRING", False);
+    m_motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    m_active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    m_clipboard = std::make_unique<X11Clipboard>(display);
+    if (pipe(m_pipe) != 0) m_pipe[0] = m_pipe[1] = -1;
+    m_watcher = std::thread([this] { Watch(); });
+  }
+
+  ~X11Backend() override {
+    m_stop = true;
+    {
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_pumped = true;
+    }
+    m_cv.notify_all();
+    if (m_pipe[1] >= 0 && write(m_pipe[1], "x", 1) < 0) {
+      // The watcher also stops at its next wake-up.
+    }
+    if (m_watcher.joinable()) m_watcher.join();
+    if (m_pipe[0] >= 0) close(m_pipe[0]);
+    if (m_pipe[1] >= 0) close(m_pipe[1]);
+    m_clipboard.reset();
+    XCloseDisplay(m_display);
+  }
+
+  std::string_view Name() const override { return "x11"; }
+  SIZE ScreenSize() const override { return SIZE{DisplayWidth(m_display, m_screen), DisplayHeight(m_display, m_screen)}; }
+  void SetInputSink(InputSink* sink) override { m_sink = sink; }
+  void SetWakeCallback(std::function<void()> wake) override {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_wake = std::move(wake);
+  }
+
+  NativeWindow CreateTopLevel(const TopLevelInfo& info) override {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
+    attributes.override_redirect = info.popup ? True : False;
+    attributes.background_pixel = BlackPixel(m_display, m_screen);
+    attributes.cursor = CursorFor(m_cursor);
+    unsigned width = static_cast<unsigned>(std::max<LONG>(info.rect.right - info.rect.left, 1));
+    unsigned height = static_cast<unsigned>(std::max<LONG>(info.rect.bottom - info.rect.top, 1));
+    ::Window window = XCreateWindow(m_display, m_root, info.rect.left, info.rect.top, width, height, 0, CopyFromParent,
+                                  InputOutput, CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixel | CWCursor,
+                                  &attributes);
+    if (!window) return 0;
+    XSetWMProtocols(m_display, window, &m_delete, 1);
+    // The window system draws its own frame and caption.
+    long hints[5] = {2 /* decorations */, 0, 0, 0, 0};
+    XChangeProperty(m_display, window, m_motif, m_motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    XSizeHints size{};
+    size.flags = USPosition | PPosition;
+    size.x = info.rect.left;
+    size.y = info.rect.top;
+    XSetWMNormalHints(m_display, window, &size);
+    m_windows.insert(window);
+    if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
+    SetTitle(window, info.title);
+    Flush();
+    return window;
+  }
+
+  void DestroyTopLevel(NativeWindow window) override {
+    if (!m_windows.erase(window)) return;
+    XDestroyWindow(m_display, window);
+    Flush();
+  }
+
+  void ShowTopLevel(NativeWindow window, bool visible) override {
+    if (!m_windows.count(window)) return;
+    if (visible) {
+      XMapRaised(m_display, window);
+    } else {
+      XUnmapWindow(m_display, window);
+    }
+    Flush();
+  }
+
+  void MoveTopLevel(NativeWindow window, const RECT& screen) override {
+    if (!m_windows.count(window)) return;
+    XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(std::max<LONG>(screen.right - screen.left, 1)),
+                      static_cast<unsigned>(std::max<LONG>(screen.bottom - screen.top, 1)));
+    Flush();
+  }
+
+  void SetTitle(NativeWindow window, std::string_view title) override {
+    if (!m_windows.count(window)) return;
+    std::string text(title);
+    XStoreName(m_display, window, text.c_str());
+    XChangeProperty(m_display, window, m_net_name, m_utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    Flush();
+  }
+
+  void Raise(NativeWindow window) override {
+    if (!m_windows.count(window)) return;
+    XRaiseWindow(m_display, window);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
+      XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    }
+    Flush();
+  }
+
+  void Present(NativeWindow window, const PixelView& view, const RECT& dirty) override {
+    if (!m_windows.count(window) || !view.pixels) return;
+    Visual* visual = DefaultVisual(m_display, m_screen);
+    XImage* image = XCreateImage(m_display, visual, static_cast<unsigned>(DefaultDepth(m_display, m_screen)), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<std::uint32_t*>(view.pixels)), static_cast<unsigned>(view.width),
+                                 static_cast<unsigned>(view.height), 32, view.stride * 4);
+    if (!image) return;
+    GC gc = DefaultGC(m_display, m_screen);
+    XPutImage(m_display, window, gc, image, dirty.left, dirty.top, dirty.left, dirty.top,
+              static_cast<unsigned>(dirty.right - dirty.left), static_cast<unsigned>(dirty.bottom - dirty.top));
+    image->data = nullptr;  // the pixels belong to the window system
+    XDestroyImage(image);
+    Flush();
+  }
+
+  void SetPointerShape(PointerShape shape) override {
+    m_cursor = shape;
+    Cursor cursor = CursorFor(shape);
+    for (NativeWindow window : m_windows) XDefineCursor(m_display, window, cursor);
+    Flush();
+  }
+
+  void Beep() override {
+    XBell(m_display, 0);
+    Flush();
+  }
+
+  void Pump() override {
+    while (XPending(m_display)) {
+      XEvent event;
+      XNextEvent(m_display, &event);
+      Handle(event);
+    }
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_pumped = true;
+    m_cv.notify_all();
+  }
+
+  void OfferClipboard(std::vector<std::string> mime_types, ClipboardProvider provide) override {
+    m_clipboard->Offer(std::move(mime_types), std::move(provide));
+    Flush();
+  }
+  std::optional<std::vector<std::uint8_t>> FetchClipboard(std::string_view mime) override {
+    auto result = m_clipboard->Fetch(mime, [this](XEvent& event) { Handle(event); });
+    Flush();
+    return result;
+  }
+  bool OwnsClipboard() const override { return m_clipboard->Owns(); }
+
+  std::optional<ScriptedAnswer> MessageBoxAnswer(const MessageBoxRecord&) override { return std::nullopt; }
+  std::optional<std::optional<std::string>> FileDialogAnswer(bool, std::string_view) override { return std::nullopt; }
+
+  std::uint64_t ExternalId(NativeWindow window) const override { return window; }
+
+  bool ActivateExternal(std::uint64_t external_id) override {
+    auto window = static_cast<::Window>(external_id);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_active;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // a request from a pager or a program acting for the user
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XMapRaised(m_display, window);
+    XSync(m_display, False);
+    if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
+      XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    }
+    Flush();
+    return true;
+  }
+
+ private:
+  Cursor CursorFor(PointerShape shape) {
+    if (shape == PointerShape::Hidden) shape = PointerShape::Arrow;
+    auto it = m_cursors.find(shape);
+    if (it != m_cursors.end()) return it->second;
+    Cursor cursor = XCreateFontCursor(m_display, CursorFontShape(shape));
+    m_cursors[shape] = cursor;
+    return cursor;
+  }
+
+  void Flush() {
+    XFlush(m_display);
+    // Replies can bring events into Xlib's queue that the watcher cannot see on the socket.
+    if (XQLength(m_display) > 0) WakeOwner();
+  }
+
+  void WakeOwner() {
+    std::function<void()> wake;
+    {
+      std::lock_guard<std::mutex> hold(m_mutex);
+      wake = m_wake;
+    }
+    if (wake) wake();
+  }
+
+  void Watch() {
+    int fd = ConnectionNumber(m_display);
+    while (!m_stop) {
+      pollfd fds[2] = {{fd, POLLIN, 0}, {m_pipe[0], POLLIN, 0}};
+      if (poll(fds, m_pipe[0] >= 0 ? 2 : 1, -1) < 0) continue;
+      if (m_stop) break;
+      if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+      {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_pumped = false;
+      }
+      WakeOwner();
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_cv.wait(lock, [this] { return m_pumped || m_stop; });
+    }
+  }
+
+  static POINT RootPoint(int x, int y) { return POINT{x, y}; }
+
+  void Key(XKeyEvent& key, bool down) {
+    if (!m_sink) return;
+    KeySym plain = XLookupKeysym(&key, 0);
+    UINT vk = VirtualKeyOf(plain);
+    if (!vk) return;
+    char text[8] = {};
+    KeySym typed = 0;
+    int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
+    unsigned ch = 0;
+    // Characters with Control are worked out by the window system from the key itself.
+    if (down && length == 1 && !(key.state & ControlMask)) ch = static_cast<unsigned char>(text[0]);
+    m_sink->Key(vk, down, ch);
+  }
+
+  void Button(XButtonEvent& button, bool down) {
+    if (!m_sink) return;
+    POINT at = RootPoint(button.x_root, button.y_root);
+    switch (button.button) {
+      case Button1: m_sink->MouseButtonEvent(MouseButton::Left, down, at); break;
+      case Button2: m_sink->MouseButtonEvent(MouseButton::Middle, down, at); break;
+      case Button3: m_sink->MouseButtonEvent(MouseButton::Right, down, at); break;
+      case Button4:
+        if (down) m_sink->MouseWheel(120, at);
+        break;
+      case Button5:
+        if (down) m_sink->MouseWheel(-120, at);
+        break;
+      default: break;
+    }
+  }
+
+  void Handle(XEvent& event) {
+    if (m_clipboard->Handle(event)) return;
+    if (!m_sink) return;
+    NativeWindow window = event.xany.window;
+    switch (event.type) {
+      case Expose:
+        m_sink->Exposed(window, RECT{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                     event.xexpose.y + event.xexpose.height});
+        break;
+      case KeyPress: Key(event.xkey, true); break;
+      case KeyRelease: Key(event.xkey, false); break;
+      case ButtonPress: Button(event.xbutton, true); break;
+      case ButtonRelease: Button(event.xbutton, false); break;
+      case MotionNotify: m_sink->MouseMove(RootPoint(event.xmotion.x_root, event.xmotion.y_root)); break;
+      case LeaveNotify:
+        // Leaving for the desktop still moves the mouse away from every window of ours.
+        if (event.xcrossing.mode == NotifyNormal) m_sink->MouseMove(RootPoint(event.xcrossing.x_root, event.xcrossing.y_root));
+        break;
+      case FocusIn: m_sink->FocusChanged(window, true); break;
+      case FocusOut: m_sink->FocusChanged(window, false); break;
+      case ConfigureNotify: Configured(event.xconfigure); break;
+      case ClientMessage:
+        if (event.xclient.message_type == m_protocols && static_cast<Atom>(event.xclient.data.l[0]) == m_delete) {
+          m_sink->CloseRequested(window);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void Configured(XConfigureEvent& configure) {
+    if (!m_windows.count(configure.window)) return;
+    int x = configure.x;
+    int y = configure.y;
+    if (!configure.send_event) {
+      // A real event gives the position in the parent, which a window manager may have
+      // put around the window; the root coordinates are what counts.
+      ::Window child;
+      XTranslateCoordinates(m_display, configure.window, m_root, 0, 0, &x, &y, &child);
+    }
+    m_sink->Moved(configure.window, POINT{x, y});
+  }
+
+  Display* m_display;
+  int m_screen = 0;
+  ::Window m_root = 0;
+  Atom m_delete = 0;
+  Atom m_protocols = 0;
+  Atom m_net_name = 0;
+  Atom m_utf8 = 0;
+  Atom m_motif = 0;
+  Atom m_active = 0;
+  InputSink* m_sink = nullptr;
+  std::set<NativeWindow> m_windows;
+  std::map<PointerShape, Cursor> m_cursors;
+  PointerShape m_cursor = PointerShape::Arrow;
+  std::unique_ptr<X11Clipboard> m_clipboard;
+
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::function<void()> m_wake;
+  bool m_pumped = true;
+  std::atomic<bool> m_stop{false};
+  int m_pipe[2] = {-1, -1};
+  std::thread m_watcher;
+};
+
+bool TrueColour24(Display* display) {
+  int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  int depth = DefaultDepth(display, screen);
+  return (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 &&
+         visual->blue_mask == 0x0000FF;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateX11Backend(const char* display_name) {
+  if (!display_name && !std::getenv("DISPLAY")) return nullptr;
+  XInitThreads();
+  Display* display = XOpenDisplay(display_name);
+  if (!display) return nullptr;
+  if (!TrueColour24(display)) {
+    std::fprintf(stderr, "X display without a 24-bit true-colour visual; using the headless display\n");
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  return std::make_unique<X11Backend>(display);
+}
+
+}  // namespace platform::display

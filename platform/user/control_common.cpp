@@ -1,0 +1,78 @@
+// What the standard controls share: notifications and the colour and font protocol.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/api_messages.h"
+#include "platform/user/api_paint.h"
+#include "platform/user/api_windows.h"
+#include "platform/user/controls.h"
+#include "platform/user/winuser_messages.h"
+
+namespace platform::user {
+
+void NotifyParent(HWND control, WORD code) {
+  WindowPtr w = Peek(control);
+  if (!w || !w->IsChild()) return;
+  SendMessageA(w->parent, WM_COMMAND, MAKELONG(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(control));
+}
+
+HBRUSH ControlBrush(HWND control, HDC dc, UINT message) {
+  WindowPtr w = Peek(control);
+  HWND parent = w && w->IsChild() ? w->parent : control;
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+  if (!brush) brush = reinterpret_cast<HBRUSH>(DefWindowProcA(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+  return brush;
+}
+
+HFONT ControlFont(HFONT given) { return given ? given : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+DWORD StyleOf(HWND hwnd) {
+  WindowPtr w = Peek(hwnd);
+  return w ? w->style : 0;
+}
+
+int FontHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  if (!dc) return 16;
+  HGDIOBJ old = SelectObject(dc, ControlFont(font));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
+}
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  if (!size || !buffer) return 0;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+  reinterpret_cast<char*>(buffer)[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+bool FontAndTextMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  *result = 0;
+  switch (message) {
+    case WM_SETFONT:
+      font = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
+      return true;
+    case WM_GETFONT: *result = reinterpret_cast<LRESULT>(font); return true;
+    case WM_SETTEXT:
+      *result = DefWindowProcA(hwnd, message, wparam, lparam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return true;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return true;
+    default: return false;
+  }
+}
+
+ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd) {
+  dc = BeginPaint(hwnd, &m_paint);
+  window = Peek(hwnd);
+}
+
+ControlPaint::~ControlPaint() { EndPaint(m_hwnd, &m_paint); }
+
+}  // namespace platform::user

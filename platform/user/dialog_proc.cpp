@@ -1,0 +1,181 @@
+// DefDlgProcA, the dialog class's window procedure: it offers each message to the
+// dialog procedure first and then gives the dialog defaults (background, focus kept
+// across hiding and activation, Esc/close as IDCANCEL, the default button, the font).
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/user_draw.h"
+#include "platform/user/api_dialogs.h"
+#include "platform/user/api_input.h"
+#include "platform/user/api_messages.h"
+#include "platform/user/api_windows.h"
+#include "platform/user/dialog_data.h"
+#include "platform/user/internal.h"
+#include "platform/user/winuser_controls.h"
+#include "platform/user/winuser_messages.h"
+#include "platform/user/winuser_styles.h"
+
+namespace platform::user {
+namespace {
+
+// Messages whose dialog-procedure result is the message result itself, not DWLP_MSGRESULT.
+bool ResultIsDirect(UINT message) {
+  return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_INITDIALOG ||
+         message == WM_QUERYDRAGICON || message == 0x0039 /* WM_COMPAREITEM */ || message == 0x002E /* WM_VKEYTOITEM */ ||
+         message == 0x002F /* WM_CHARTOITEM */;
+}
+
+bool Usable(HWND control) { return control && IsWindow(control) && IsWindowVisible(control) && IsWindowEnabled(control); }
+
+void SaveFocus(HWND dialog, DialogData& data) {
+  HWND focus = GetFocus();
+  if (focus && IsChild(dialog, focus)) data.saved_focus = focus;
+}
+
+void RestoreFocus(HWND dialog, DialogData& data) {
+  HWND focus = GetFocus();
+  if (focus && IsChild(dialog, focus)) return;
+  HWND target = Usable(data.saved_focus) && IsChild(dialog, data.saved_focus) ? data.saved_focus : GetNextDlgTabItem(dialog, nullptr, FALSE);
+  if (target) DialogSetFocus(target);
+}
+
+LRESULT Erase(HWND dialog, HDC dc) {
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
+  if (!brush) return 0;
+  RECT client;
+  GetClientRect(dialog, &client);
+  FillRect(dc, &client, brush);
+  return 1;
+}
+
+// Close and Esc mean IDCANCEL, unless the dialog has a Cancel button that is disabled.
+void CloseAsCancel(HWND dialog) {
+  HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  if (cancel && !IsWindowEnabled(cancel)) {
+    MessageBeep(0);
+    return;
+  }
+  SendMessageA(dialog, WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+}
+
+void SetDefaultId(HWND dialog, DialogData& data, int id) {
+  data.def_id = id;
+  HWND focus = GetFocus();
+  DialogFocusChanged(focus, focus);
+  if (!focus || !IsChild(dialog, focus)) {
+    // Without focus in the dialog, the look follows the id alone.
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
+      if (!IsPushButtonCode(code)) continue;
+      bool is_default = GetDlgCtrlID(c) == id;
+      if (is_default != ((code & DLGC_DEFPUSHBUTTON) != 0)) {
+        SendMessageA(c, BM_SETSTYLE, is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      }
+    }
+  }
+}
+
+void NextControl(HWND dialog, WPARAM wparam, LPARAM lparam) {
+  HWND root = NavigationRoot(dialog);
+  HWND target = nullptr;
+  if (LOWORD(lparam)) {
+    target = reinterpret_cast<HWND>(wparam);
+  } else {
+    target = GetNextDlgTabItem(root, GetFocus(), wparam ? TRUE : FALSE);
+  }
+  if (target) DialogSetFocus(target);
+}
+
+LRESULT DefaultDialog(HWND dialog, DialogData& data, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND: return Erase(dialog, reinterpret_cast<HDC>(wparam));
+    case WM_SHOWWINDOW:
+      if (!wparam) SaveFocus(dialog, data);
+      return DefWindowProcA(dialog, message, wparam, lparam);
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        SaveFocus(dialog, data);
+      } else {
+        RestoreFocus(dialog, data);
+      }
+      return 0;
+    case WM_SETFOCUS: RestoreFocus(dialog, data); return 0;
+    case WM_CLOSE: CloseAsCancel(dialog); return 0;
+    case DM_GETDEFID: return data.def_id ? MAKELONG(static_cast<WORD>(data.def_id), DC_HASDEFID) : 0;
+    case DM_SETDEFID: SetDefaultId(dialog, data, static_cast<int>(wparam)); return TRUE;
+    case WM_NEXTDLGCTL: NextControl(dialog, wparam, lparam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(data.font);
+    case WM_SETFONT:
+      if (data.own_font && data.font != reinterpret_cast<HFONT>(wparam)) {
+        DeleteObject(data.font);
+        data.own_font = false;
+      }
+      data.font = reinterpret_cast<HFONT>(wparam);
+      return 0;
+    case WM_NCDESTROY:
+      if (data.own_font) DeleteObject(data.font);
+      data.own_font = false;
+      data.font = nullptr;
+      return 0;
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND:
+    case WM_NOTIFY: return 0;
+    default: return DefWindowProcA(dialog, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+bool IsPushButtonCode(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+
+HWND NavigationRoot(HWND dialog) {
+  HWND root = dialog;
+  for (WindowPtr w = Peek(dialog); w && w->IsChild() && (w->ex_style & WS_EX_CONTROLPARENT); w = Peek(w->parent)) {
+    WindowPtr parent = Peek(w->parent);
+    if (!parent || !IsDialogWindow(*parent)) break;
+    root = parent->hwnd;
+  }
+  return root;
+}
+
+void DialogSetFocus(HWND control) {
+  if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+  SetFocus(control);
+}
+
+// The default-button look follows the focus: a focused push button looks default; with
+// the focus elsewhere the dialog's default id does. Owner-drawn buttons are left alone.
+void DialogFocusChanged(HWND, HWND new_focus) {
+  if (!new_focus) return;
+  WindowPtr control = Peek(new_focus);
+  if (!control || !control->IsChild()) return;
+  WindowPtr dialog = Peek(control->parent);
+  if (!dialog || !IsDialogWindow(*dialog)) return;
+  DialogData& data = *static_cast<DialogData*>(dialog->dialog.get());
+  LRESULT focus_code = SendMessageA(new_focus, WM_GETDLGCODE, 0, 0);
+  bool focus_is_push = IsPushButtonCode(focus_code);
+  for (HWND c = GetWindow(dialog->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    LRESULT code = c == new_focus ? focus_code : SendMessageA(c, WM_GETDLGCODE, 0, 0);
+    if (!IsPushButtonCode(code)) continue;
+    bool should = focus_is_push ? c == new_focus : GetDlgCtrlID(c) == data.def_id;
+    bool looks = (code & DLGC_DEFPUSHBUTTON) != 0;
+    if (should != looks) SendMessageA(c, BM_SETSTYLE, should ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
+  if (proc) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+    INT_PTR handled = proc(dialog, message, wparam, lparam);
+    if (!IsWindow(dialog)) return handled;
+    // FALSE from WM_INITDIALOG means the procedure set the focus itself.
+    if (message == WM_INITDIALOG) return handled;
+    if (handled) return ResultIsDirect(message) ? handled : GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+  }
+  DialogData* data = DialogOf(dialog);
+  if (!data) return DefWindowProcA(dialog, message, wparam, lparam);
+  return DefaultDialog(dialog, *data, message, wparam, lparam);
+}

@@ -1,0 +1,142 @@
+// Keyboard focus and activation, per thread as on the original: SetFocus, SetActiveWindow
+// and friends send WM_KILLFOCUS / WM_SETFOCUS and WM_NCACTIVATE / WM_ACTIVATE, and tell
+// the backend to raise an activated top-level window.
+#include <algorithm>
+
+#include "platform/display/display.h"
+#include "platform/user/api_input.h"
+#include "platform/user/api_messages.h"
+#include "platform/user/api_windows.h"
+#include "platform/user/input_state.h"
+#include "platform/user/internal.h"
+#include "platform/user/window_system.h"
+#include "platform/user/winuser_messages.h"
+#include "platform/user/winuser_styles.h"
+
+namespace platform::user {
+namespace {
+
+void RaiseInStack(const WindowPtr& w) {
+  WindowPtr desktop = Desktop();
+  auto& list = desktop->children;
+  std::erase(list, w->hwnd);
+  auto position = list.begin();
+  if (!(w->ex_style & WS_EX_TOPMOST)) {
+    position = std::find_if(list.begin(), list.end(), [](HWND h) {
+      WindowPtr o = Peek(h);
+      return !o || !(o->ex_style & WS_EX_TOPMOST);
+    });
+  }
+  list.insert(position, w->hwnd);
+}
+
+bool Activatable(const Window& w) {
+  return !w.destroying && !w.destroyed && w.Visible() && w.Enabled() && !(w.ex_style & WS_EX_NOACTIVATE) &&
+         !(w.style & WS_CHILD);
+}
+
+}  // namespace
+
+InputState& Input() {
+  thread_local InputState state;
+  return state;
+}
+
+bool ActivateTopLevel(HWND top, bool mouse) {
+  InputState& input = Input();
+  if (input.active == top) return true;
+  WindowPtr w = Find(top);
+  if (!w || !IsTopLevel(*w) || w->destroying) return false;
+  HWND old = input.active;
+  input.active = top;
+  RaiseInStack(w);
+  if (!old) SyncClipboardFromDesktop();  // coming back from another program
+  if (w->native) display::Current().Raise(w->native);
+  if (WindowPtr owner = Peek(w->owner)) owner->last_active_popup = top;
+  if (WindowPtr o = Peek(old); o && !o->destroying) {
+    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
+  }
+  if (input.active != top || w->destroyed) return input.active == top;
+  SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
+  SendMessageA(top, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  // Keys must not keep going to a window that is no longer active.
+  if (input.active == top && input.focus && !IsAncestor(top, input.focus)) SetFocus(nullptr);
+  return true;
+}
+
+void ActivateAfterHide(const WindowPtr& w) {
+  InputState& input = Input();
+  if (input.active != w->hwnd) return;
+  HWND next = nullptr;
+  if (WindowPtr owner = Peek(w->owner); owner && Activatable(*owner)) next = owner->hwnd;
+  if (!next) {
+    for (HWND hwnd : Desktop()->children) {
+      WindowPtr other = Peek(hwnd);
+      if (other && other != w && Activatable(*other) && !(other->ex_style & WS_EX_TOOLWINDOW)) {
+        next = hwnd;
+        break;
+      }
+    }
+  }
+  if (next) {
+    ActivateTopLevel(next, false);
+    return;
+  }
+  input.active = nullptr;
+  if (input.focus && IsAncestor(w->hwnd, input.focus)) SetFocus(nullptr);
+  if (!w->destroying) {
+    SendMessageA(w->hwnd, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(w->hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+  }
+}
+
+}  // namespace platform::user
+
+using namespace platform::user;
+
+// Gives the keyboard focus to a window (activating its top-level window first).
+HWND SetFocus(HWND hwnd) {
+  InputState& input = Input();
+  HWND old = input.focus;
+  if (!hwnd) {
+    input.focus = nullptr;
+    if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, 0, 0);
+    DialogFocusChanged(old, nullptr);
+    return old;
+  }
+  WindowPtr w = Find(hwnd);
+  if (!w || w->destroying || !OwnedByThisThread(*w)) return nullptr;
+  if (hwnd == old) return old;
+  HWND top = TopLevelOf(hwnd);
+  if (top != input.active && !ActivateTopLevel(top, false)) return nullptr;
+  if (input.focus == hwnd) return old;  // the activation put it there already
+  old = input.focus;
+  input.focus = hwnd;
+  if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (input.focus == hwnd && IsWindow(hwnd)) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  DialogFocusChanged(old, hwnd);
+  return old;
+}
+
+HWND GetFocus() { return Input().focus; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = Input().active;
+  HWND top = TopLevelOf(hwnd);
+  if (!top || !ActivateTopLevel(top, false)) return nullptr;
+  return old;
+}
+
+HWND GetActiveWindow() { return Input().active; }
+
+BOOL SetForegroundWindow(HWND hwnd) {
+  HWND top = TopLevelOf(hwnd);
+  WindowPtr w = Find(top);
+  if (!w) return FALSE;
+  if (!ActivateTopLevel(top, false)) return FALSE;
+  if (w->native) platform::display::Current().Raise(w->native);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() { return Input().active; }

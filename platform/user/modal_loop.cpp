@@ -1,0 +1,119 @@
+// The pre-translation walk and the window system's own message loops (modal loops with
+// idle processing that never spins, and the pump used by tests).
+#include <atomic>
+
+#include "platform/user/api_dialogs.h"
+#include "platform/user/api_messages.h"
+#include "platform/user/api_windows.h"
+#include "platform/user/internal.h"
+#include "platform/user/thread_queue.h"
+#include "platform/user/window_system.h"
+#include "platform/user/winuser_messages.h"
+
+namespace platform::user {
+namespace {
+
+std::atomic<PreTranslateHook> g_pre_translate{nullptr};
+
+// Messages after which idle processing does not start over, as they come by themselves.
+bool KeepsIdleCount(const MSG& msg, POINT& last_move) {
+  if (msg.message == WM_PAINT || msg.message == WM_SYSTIMER) return true;
+  if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
+    bool same = msg.pt.x == last_move.x && msg.pt.y == last_move.y;
+    last_move = msg.pt;
+    return same;
+  }
+  return false;
+}
+
+void Handle(MSG& msg, HWND dialog, bool dialog_messages, HWND last_chance) {
+  if (PreTranslateWalk(&msg, last_chance)) return;
+  if (dialog_messages && dialog && IsDialogMessageA(dialog, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+bool Over(HWND dialog, ModalEnd* end) {
+  if (!dialog) return false;
+  if (!IsWindow(dialog)) {
+    *end = ModalEnd::Destroyed;
+    return true;
+  }
+  if (DialogEnded(dialog)) {
+    *end = ModalEnd::Ended;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetPreTranslateHook(PreTranslateHook hook) { g_pre_translate = hook; }
+
+bool PreTranslateWalk(MSG* msg, HWND last_chance) {
+  PreTranslateHook hook = g_pre_translate.load();
+  if (!hook || !msg) return false;
+  bool met_last_chance = false;
+  for (HWND hwnd = msg->hwnd; hwnd;) {
+    WindowPtr w = Peek(hwnd);
+    if (!w || w->destroyed) break;
+    if (hwnd == last_chance) met_last_chance = true;
+    if (hook(hwnd, msg)) return true;
+    if (IsTopLevel(*w) || !w->IsChild()) break;
+    hwnd = w->parent;
+  }
+  if (last_chance && !met_last_chance && IsWindow(last_chance)) return hook(last_chance, msg);
+  return false;
+}
+
+ModalEnd RunModalLoop(const ModalLoop& loop) {
+  const auto& queue = ThreadQueue::Current();
+  bool idle = static_cast<bool>(loop.idle);
+  LONG count = 0;
+  POINT last_move{-32768, -32768};
+  ModalEnd end = ModalEnd::Ended;
+  MSG msg;
+  for (;;) {
+    if (Over(loop.dialog, &end)) return end;
+    while (idle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!loop.idle(count++)) {
+        idle = false;
+        break;
+      }
+      if (Over(loop.dialog, &end)) return end;
+      // The handler wants more; wait for the next message, timer or interval rather than
+      // calling it again at once.
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) queue->Wait(loop.idle_interval_ms);
+    }
+    if (Over(loop.dialog, &end)) return end;
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return ModalEnd::Quit;
+    }
+    Handle(msg, loop.dialog, loop.dialog_messages, loop.last_chance);
+    if (!KeepsIdleCount(msg, last_move)) {
+      idle = static_cast<bool>(loop.idle);
+      count = 0;
+    }
+  }
+}
+
+int PumpPending() {
+  // A window that handles WM_PAINT without validating would keep it coming; the cap keeps
+  // such a fault from hanging the caller.
+  constexpr int kLimit = 100000;
+  int handled = 0;
+  MSG msg;
+  while (handled < kLimit && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) break;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    HWND top = msg.hwnd ? TopLevelOf(msg.hwnd) : nullptr;
+    WindowPtr top_window = Peek(top);
+    bool dialog = top_window && IsDialogWindow(*top_window);
+    Handle(msg, top, dialog, nullptr);
+    ++handled;
+  }
+  return handled;
+}
+
+}  // namespace platform::user

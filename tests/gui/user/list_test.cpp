@@ -1,0 +1,148 @@
+// List boxes and combo boxes: owner-drawn items kept as data, selection by message (silent)
+// and by the user (notified), the draw-item sequences, and the drop-down list.
+#include "user_fixture.h"
+
+namespace user_test {
+namespace {
+
+namespace headless = platform::display::headless;
+
+class ListTest : public UserTest {
+ protected:
+  HWND Make(const char* cls, DWORD style, int height = 100) {
+    if (!m_parent) m_parent = MakeTop(0, 0, 400, 300);
+    HWND h = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 10, 10, 150, height, m_parent,
+                             reinterpret_cast<HMENU>(1101), nullptr, nullptr);
+    platform::user::PumpPending();
+    return h;
+  }
+  std::vector<WORD> Notifications() {
+    std::vector<WORD> out;
+    for (const Seen& s : Of(WM_COMMAND, m_parent)) out.push_back(HIWORD(s.wparam));
+    return out;
+  }
+  HWND m_parent = nullptr;
+};
+
+struct Draw {
+  UINT item;
+  UINT action;
+  UINT state;
+};
+std::vector<Draw> g_draws;
+UINT g_measured_height = 0;
+
+bool OwnerDraw(HWND, UINT message, WPARAM, LPARAM lparam, LRESULT* result) {
+  if (message == WM_MEASUREITEM) {
+    g_measured_height = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight;
+    return false;
+  }
+  if (message != WM_DRAWITEM) return false;
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+  g_draws.push_back(Draw{item->itemID, item->itemAction, item->itemState});
+  *result = TRUE;
+  return true;
+}
+
+TEST_F(ListTest, OwnerDrawnItemsKeepTheirDataInInsertionOrder) {
+  SetHook(OwnerDraw);
+  HWND list = Make("ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY);
+  EXPECT_GT(g_measured_height, 0u);
+  static const char* const kOrders[] = {"SWEN", "NEWS", "NESW"};
+  for (const char* order : kOrders) SendMessageA(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(order));
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_STREQ(reinterpret_cast<const char*>(SendMessageA(list, LB_GETITEMDATA, 0, 0)), "NESW");
+  EXPECT_STREQ(reinterpret_cast<const char*>(SendMessageA(list, LB_GETITEMDATA, 2, 0)), "SWEN");
+  LPARAM data = 0;
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&data)), static_cast<LRESULT>(sizeof data));
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "NEWS");
+}
+
+TEST_F(ListTest, SetCurSelIsSilentAndOutOfRangeLeavesNoSelection) {
+  HWND list = Make("ListBox", LBS_NOTIFY | LBS_HASSTRINGS);
+  for (const char* s : {"5 bars", "7 bars"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  Log().clear();
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0), LB_ERR);
+  EXPECT_TRUE(Notifications().empty());
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("7")), 1);
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("7")), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 7, 0), LB_ERR);
+}
+
+TEST_F(ListTest, UserSelectionNotifiesAndRedrawsOldAndNewItems) {
+  SetHook(OwnerDraw);
+  HWND list = Make("ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY);
+  for (const char* s : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+  SetFocus(list);
+  platform::user::PumpPending();
+  g_draws.clear();
+  Log().clear();
+  Press(VK_DOWN);
+  EXPECT_EQ(Notifications(), (std::vector<WORD>{LBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  ASSERT_EQ(g_draws.size(), 2u);
+  EXPECT_EQ(g_draws[0].item, 0u);
+  EXPECT_EQ(g_draws[0].action, static_cast<UINT>(ODA_SELECT));
+  EXPECT_EQ(g_draws[0].state & ODS_SELECTED, 0u);
+  EXPECT_EQ(g_draws[1].item, 1u);
+  EXPECT_EQ(g_draws[1].state, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+  // A click selects what is under it.
+  RECT item;
+  SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  headless::Click(ScreenOf(list, item.left + 5, item.top + 2));
+  platform::user::PumpPending();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(ListTest, AnEmptyFocusedListDrawsOnlyAFocusRectangle) {
+  SetHook(OwnerDraw);
+  HWND list = Make("ListBox", LBS_OWNERDRAWFIXED);
+  g_draws.clear();
+  SetFocus(list);
+  platform::user::PumpPending();
+  ASSERT_FALSE(g_draws.empty());
+  EXPECT_EQ(g_draws.back().item, static_cast<UINT>(-1));
+  EXPECT_EQ(g_draws.back().action, static_cast<UINT>(ODA_FOCUS));
+}
+
+TEST_F(ListTest, DropDownListsOpenChooseAndClose) {
+  HWND combo = Make("ComboBox", CBS_DROPDOWNLIST, 120);
+  for (const char* s : {"Spades", "Hearts", "Diamonds", "Clubs"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  RECT r;
+  GetWindowRect(combo, &r);
+  EXPECT_LT(r.bottom - r.top, 120);  // the field only; the list drops below it
+  Log().clear();
+  ClickOn(combo);
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  RECT dropped;
+  SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  int item = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+  headless::Click(POINT{dropped.left + 10, dropped.top + 1 + item * 2 + item / 2});
+  platform::user::PumpPending();
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Notifications(), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+  char text[16];
+  GetWindowTextA(combo, text, sizeof text);
+  EXPECT_STREQ(text, "Diamonds");
+  // Esc closes without a change; arrows on the closed box select at once.
+  Log().clear();
+  Press(VK_F4);
+  Press(VK_DOWN);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+  Press(VK_DOWN);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(Notifications().back(), CBN_SELCHANGE);
+  Log().clear();
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(Notifications().empty());
+}
+
+}  // namespace
+}  // namespace user_test
