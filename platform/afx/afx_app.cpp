@@ -1,0 +1,167 @@
+#include "platform/afx/afx_app.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_debug.h"
+#include "platform/user/window_system.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace platform::afx {
+namespace {
+
+CWinApp* g_app = nullptr;
+MessageBoxHook g_message_box_hook;
+bool g_fail_sockets = false;
+bool g_fail_ole = false;
+
+// Temporary wrappers are freed only while no window procedure is running, so that a
+// pointer a handler holds stays valid through any nested loop it starts.
+void FreeTemporaries() {
+  if (DispatchDepth() > 0) return;
+  CWnd::DeleteTempMap();
+  CDC::DeleteTempMap();
+  CGdiObject::DeleteTempMap();
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { g_message_box_hook = std::move(hook); }
+
+void SetStartupCheckFailureForTest(StartupCheck check, bool fail) {
+  (check == StartupCheck::Sockets ? g_fail_sockets : g_fail_ole) = fail;
+}
+
+void FreeTemporaryWrappers() { FreeTemporaries(); }
+
+}  // namespace platform::afx
+
+CAppNameField& CAppNameField::operator=(LPCTSTR name) {
+  m_name = name ? name : "";
+  AfxSetAppName(m_name.c_str());
+  return *this;
+}
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) {
+  ASSERT(platform::afx::g_app == nullptr);
+  platform::afx::g_app = this;
+  platform::afx::InstallHooks();
+  m_pszAppName = lpszAppName ? lpszAppName : program_invocation_short_name;
+}
+
+CWinApp::~CWinApp() {
+  if (platform::afx::g_app == this) platform::afx::g_app = nullptr;
+}
+
+int CWinApp::ExitInstance() {
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) m_nExitCode = static_cast<int>(msg.wParam);
+  return m_nExitCode;
+}
+
+BOOL CWinApp::OnIdle(LONG lCount) {
+  if (lCount <= 0) return TRUE;
+  platform::afx::FreeTemporaryWrappers();
+  return FALSE;
+}
+
+int CWinApp::Run() {
+  platform::user::ModalLoop loop;
+  loop.dialog_messages = false;
+  loop.idle = [this](LONG count) { return OnIdle(count) != FALSE; };
+  platform::user::RunModalLoop(loop);
+  return ExitInstance();
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG*) { return FALSE; }
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  HWND owner = ::GetActiveWindow();
+  if (!owner && m_pMainWnd && m_pMainWnd->m_hWnd) owner = ::GetLastActivePopup(m_pMainWnd->m_hWnd);
+  if (platform::afx::g_message_box_hook) return platform::afx::g_message_box_hook(owner, lpszPrompt, nType, nIDPrompt);
+  return ::MessageBoxA(owner, lpszPrompt ? lpszPrompt : "", AfxGetAppName(), nType);
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+  m_registry_key = lpszRegistryKey ? lpszRegistryKey : "";
+  m_pszRegistryKey = m_registry_key.c_str();
+}
+
+void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
+  CString key;
+  key.LoadString(nIDRegistryKey);
+  SetRegistryKey(static_cast<LPCTSTR>(key));
+}
+
+// A switch is a word of the command line led by '-' or '/'.
+BOOL CWinApp::FindSwitch(const char* name) {
+  std::size_t length = std::char_traits<char>::length(name);
+  const std::string& line = m_command_line;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if ((line[i] != '-' && line[i] != '/') || (i > 0 && line[i - 1] != ' ')) continue;
+    std::size_t end = line.find(' ', i + 1);
+    std::size_t word = (end == std::string::npos ? line.size() : end) - (i + 1);
+    if (word == length && strncasecmp(line.c_str() + i + 1, name, length) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CWinApp::RunEmbedded() { return FindSwitch("Embedding"); }
+BOOL CWinApp::RunAutomated() { return FindSwitch("Automation"); }
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCEA(nIDResource)); }
+
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
+  return static_cast<HICON>(::LoadImageA(nullptr, lpszResourceName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+}
+
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
+
+CWinApp* AfxGetApp() { return platform::afx::g_app; }
+
+CWnd* AfxGetMainWnd() { return platform::afx::g_app ? platform::afx::g_app->GetMainWnd() : nullptr; }
+
+HINSTANCE AfxGetInstanceHandle() { return platform::afx::g_app ? platform::afx::g_app->m_hInstance : nullptr; }
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  app->m_exe_name = argc > 0 && argv[0] ? argv[0] : "";
+  app->m_pszExeName = app->m_exe_name.c_str();
+  app->m_command_line.clear();
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    if (!app->m_command_line.empty()) app->m_command_line += ' ';
+    app->m_command_line += argv[i];
+  }
+  app->m_lpCmdLine = app->m_command_line.data();
+  if (!app->InitInstance()) {
+    if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+    return app->ExitInstance();
+  }
+  return app->Run();
+}
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+  if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText, nType, nIDHelp);
+  HWND owner = ::GetActiveWindow();
+  if (platform::afx::g_message_box_hook) return platform::afx::g_message_box_hook(owner, lpszText, nType, nIDHelp);
+  return ::MessageBoxA(owner, lpszText ? lpszText : "", AfxGetAppName(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+  CString prompt;
+  if (!prompt.LoadString(nIDPrompt)) AfxAssertFailedLine(__FILE__, __LINE__, "string resource of AfxMessageBox");
+  return AfxMessageBox(prompt, nType, nIDHelp == UINT(-1) ? nIDPrompt : nIDHelp);
+}
+
+BOOL AfxInitRichEdit() { return TRUE; }
+BOOL AfxInitRichEdit2() { return TRUE; }
+BOOL AfxSocketInit(void*) { return platform::afx::g_fail_sockets ? FALSE : TRUE; }
+BOOL AfxOleInit() { return platform::afx::g_fail_ole ? FALSE : TRUE; }
+void AfxEnableControlContainer() {}

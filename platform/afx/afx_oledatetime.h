@@ -1,0 +1,59 @@
+// COleDateTime: a local date and time as days since 30 December 1899 (the fraction is the
+// time of day), with a status. Out-of-range or impossible dates make it invalid instead of
+// wrapping.
+#pragma once
+
+#include "platform/afx/cstring.h"
+
+using DATE = double;
+
+class COleDateTime {
+ public:
+  enum DateTimeStatus { error = -1, valid = 0, invalid = 1, null = 2 };
+
+  COleDateTime() = default;
+  explicit COleDateTime(DATE dtSrc) : m_dt(dtSrc) {}
+  COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec) {
+    SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
+  }
+  explicit COleDateTime(const SYSTEMTIME& st);
+
+  static COleDateTime GetCurrentTime();
+
+  DateTimeStatus GetStatus() const { return m_status; }
+  void SetStatus(DateTimeStatus status) { m_status = status; }
+  // 0 on success; 1 (and the status invalid) for a date outside 100..9999 or impossible.
+  int SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec);
+  int SetDate(int nYear, int nMonth, int nDay) { return SetDateTime(nYear, nMonth, nDay, 0, 0, 0); }
+  int SetTime(int nHour, int nMin, int nSec) { return SetDateTime(1899, 12, 30, nHour, nMin, nSec); }
+  BOOL GetAsSystemTime(SYSTEMTIME& st) const;
+
+  // Each is -1 when the value is not valid. Day of week: 1 Sunday .. 7 Saturday.
+  int GetYear() const;
+  int GetMonth() const;
+  int GetDay() const;
+  int GetHour() const;
+  int GetMinute() const;
+  int GetSecond() const;
+  int GetDayOfWeek() const;
+  int GetDayOfYear() const;
+
+  // strftime conversions; an invalid value formats as "Invalid DateTime", a null one as "".
+  CString Format(LPCTSTR lpszFormat) const;
+  CString Format() const { return Format("%x %X"); }
+
+  DATE m_dt = 0;
+  DateTimeStatus m_status = valid;
+
+  bool operator==(const COleDateTime& other) const { return m_status == other.m_status && m_dt == other.m_dt; }
+  bool operator<(const COleDateTime& other) const { return m_dt < other.m_dt; }
+  bool operator>(const COleDateTime& other) const { return other < *this; }
+  bool operator<=(const COleDateTime& other) const { return !(other < *this); }
+  bool operator>=(const COleDateTime& other) const { return !(*this < other); }
+
+ private:
+  struct Parts {
+    int year, month, day, hour, minute, second, day_of_week, day_of_year;
+  };
+  bool Split(Parts* parts) const;
+};

@@ -1,0 +1,22 @@
+// The class library in one include, for the program's dialogs, pages and controls.
+#pragma once
+
+#include "platform/afx/afx_app.h"
+#include "platform/afx/afx_cmdtarget.h"
+#include "platform/afx/afx_controls.h"
+#include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_ddx.h"
+#include "platform/afx/afx_debug.h"
+#include "platform/afx/afx_dialog.h"
+#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/afx_gdiobj.h"
+#include "platform/afx/afx_msgmap.h"
+#include "platform/afx/afx_oledatetime.h"
+#include "platform/afx/afx_olefactory.h"
+#include "platform/afx/afx_runtime.h"
+#include "platform/afx/afx_statusbar.h"
+#include "platform/afx/afx_wnd.h"
+#include "platform/afx/app_name.h"
+#include "platform/afx/collections.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/geometry.h"
