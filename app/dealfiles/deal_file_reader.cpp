@@ -1,0 +1,177 @@
+#include <new>
+#include <vector>
+
+#include "app/dealfiles/dealfiles.h"
+#include "common/fileutil/fileutil.h"
+#include "common/log/log.h"
+#include "platform/afx/cstring.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
+
+namespace {
+
+enum class Format { Bri, Dup };
+
+DWORD RecordSize(Format format) { return format == Format::Bri ? kBriRecordSize : kDupRecordSize; }
+
+// The whole 64-bit size: a file of 4 GiB and one record must not pass for one record.
+bool DealFileSize(const char* name, ULONGLONG* size) {
+  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER value{};
+  const BOOL ok = GetFileSizeEx(file, &value);
+  CloseHandle(file);
+  if (!ok || value.QuadPart < 0) return false;
+  *size = static_cast<ULONGLONG>(value.QuadPart);
+  return true;
+}
+
+// The first checks of every read: the file exists, and its size.
+bool ExistingFileSize(const char* name, ULONGLONG* size) {
+  if (!FileExists(name)) {
+    LOG_W("File does not exist\n");
+    return false;
+  }
+  if (!DealFileSize(name, size)) {
+    LOG_W("Error opening file\n");
+    return false;
+  }
+  return true;
+}
+
+void LogWrongSize(ULONGLONG size) { LOG_W("File has wrong size %llu\n", static_cast<unsigned long long>(size)); }
+
+// The two characters of a card as the code they give. The characters count as signed bytes
+// whatever the compiler's char is, so that files read as they always have.
+int CardCode(const char* at) {
+  const int d1 = static_cast<signed char>(at[0]);
+  const int d2 = static_cast<signed char>(at[1]);
+  return (d1 - '0') * 10 + (d2 - '0');
+}
+
+// Decodes every record into deals (emptied first). On a bad record the list is emptied
+// again and the record's 1-based number is logged.
+bool ParseDeals(const std::vector<char>& bytes, DWORD recordSize, std::vector<t_deal>* deals) {
+  deals->clear();
+  const size_t count = bytes.size() / recordSize;
+  deals->reserve(count);
+  for (size_t k = 1; k <= count; ++k) {
+    const char* record = bytes.data() + (k - 1) * recordSize;
+    bool taken[kCardsPerDeal + 1] = {};
+    t_deal deal{};
+    constexpr int kStored = 3 * kCardsPerHand;
+    for (int position = 0; position < kStored; ++position) {
+      const int code = CardCode(record + 2 * position);
+      if (code < 1 || code > kCardsPerDeal) {
+        deals->clear();
+        LOG_W("Card out of range in deal %i\n", static_cast<int>(k));
+        return false;
+      }
+      if (taken[code]) {
+        deals->clear();
+        LOG_W("Duplcate card in deal %i\n", static_cast<int>(k));
+        return false;
+      }
+      taken[code] = true;
+      deal.cards[position] = static_cast<BYTE>(code);
+    }
+    int west = kStored;
+    for (int code = 1; code <= kCardsPerDeal; ++code) {
+      if (!taken[code]) deal.cards[west++] = static_cast<BYTE>(code);
+    }
+    deals->push_back(deal);
+  }
+  return true;
+}
+
+BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>* deals) {
+  const char* name = fileName;
+  const DWORD recordSize = RecordSize(format);
+  ULONGLONG size = 0;
+  if (!ExistingFileSize(name, &size)) return FALSE;
+  if (size % recordSize != 0) {
+    if (format == Format::Bri) {
+      LogWrongSize(size);
+    } else {
+      LOG_W("File has wrong size\n");
+    }
+    return FALSE;
+  }
+  // Checked before the buffer is sized from it: a huge file is refused, not a reason to end.
+  if (size > kMaxDealFileSize) {
+    LOG_W("File too large %llu\n", static_cast<unsigned long long>(size));
+    return FALSE;
+  }
+  std::vector<char> bytes;
+  try {
+    bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    LOG_W("Out of mem\n");
+    return FALSE;
+  }
+  LOG_D("%u\n", recordSize);
+
+  HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    LOG_W("Error opening file\n");
+    return FALSE;
+  }
+  // Exactly the size checked above is read, even if the file has grown since.
+  DWORD done = 0;
+  const BOOL read = ReadFile(file, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
+  CloseHandle(file);
+  if (!read) {
+    LOG_W("Error reading file\n");
+    return FALSE;
+  }
+  if (done < size) {
+    LOG_W("Error reading file II\n");
+    return FALSE;
+  }
+  if (format == Format::Bri) {
+    LOG_D("Bri File contains %i deals OK\n", static_cast<int>(size / recordSize));
+  } else {
+    LOG_D("File OK\n");
+  }
+  return ParseDeals(bytes, recordSize, deals) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL ReadDealFile(const CString& fileName, std::vector<t_deal>* deals) {
+  if (deals == nullptr) return FALSE;
+  ULONGLONG size = 0;
+  if (!ExistingFileSize(fileName, &size)) return FALSE;
+  CString lower = fileName;
+  lower.MakeLower();
+  // The whole path is searched, not only its extension, and ".bri" wins.
+  if (lower.Find(".bri") >= 0) {
+    LOG_I("This matches a bri file name\n");
+    if (size % kBriRecordSize != 0) {
+      LogWrongSize(size);
+      return FALSE;
+    }
+    return ReadBriFile(fileName, deals);
+  }
+  if (lower.Find(".dup") >= 0) {
+    LOG_I("This matches a dup file name\n");
+    if (size % kDupRecordSize != 0) {
+      LogWrongSize(size);
+      return FALSE;
+    }
+    return ReadDupFile(fileName, deals);
+  }
+  LOG_W("File name unmatched\n");
+  return FALSE;
+}
+
+BOOL ReadBriFile(const CString& fileName, std::vector<t_deal>* deals) {
+  if (deals == nullptr) return FALSE;
+  return ReadRecordFile(Format::Bri, fileName, deals);
+}
+
+BOOL ReadDupFile(const CString& fileName, std::vector<t_deal>* deals) {
+  if (deals == nullptr) return FALSE;
+  return ReadRecordFile(Format::Dup, fileName, deals);
+}
