@@ -53,7 +53,9 @@ bool StatPath(const std::string& path, struct stat* st, bool follow) {
 }
 
 int OpenFlags(DWORD access) {
-  int flags = O_CLOEXEC;
+  // Non-blocking so that opening a FIFO planted under a file's name cannot hang the caller;
+  // such nodes are refused after the open, and regular files ignore the flag.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   bool reads = AccessReads(access);
   bool writes = AccessWrites(access);
   if (reads && writes) flags |= O_RDWR;
@@ -204,12 +206,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (fd < 0) return INVALID_HANDLE_VALUE;
 
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    // A directory is not a file; open(2) would accept it for reading.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    // A directory is not a file (open(2) would accept it for reading), and neither is a
+    // FIFO or socket: devices and pipes are reached through their own openers.
     ::close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FileIdentity identity{st.st_dev, st.st_ino};
   auto object = std::make_shared<FileObject>(fd, identity, access);
   if (!ShareTableRegister(identity, object.get(), access, share)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -66,6 +68,14 @@ TEST_F(Files, MissingDirectoryAndDirectoriesAreNotFiles) {
   EXPECT_FALSE(DeleteFileA(dir.Path().c_str()));
   EXPECT_EQ(GetFileAttributesA((dir / "none").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Files, AFifoUnderAFileNameIsRefusedWithoutBlocking) {
+  std::string fifo = dir / "deals.bri";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // No writer ever opens the FIFO: a blocking open would hang here.
+  EXPECT_EQ(Open(fifo, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(Files, ShareModesAreEnforcedWithinTheProcess) {
