@@ -1,0 +1,202 @@
+#include "platform/kits/instance_checker.h"
+
+#include <charconv>
+#include <map>
+
+#include "platform/afx/afx_wnd.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/named_pipe.h"
+#include "platform/types/winerror.h"
+#include "platform/user/winuser.h"
+
+namespace {
+
+constexpr char kChannelPrefix[] = "\\\\.\\pipe\\CInstanceChecker_MMF_";
+constexpr UINT kPollMs = 100;
+// A connected client that sends nothing for this many polls is dropped, so that a stuck
+// peer cannot hold the channel.
+constexpr int kPatiencePolls = 20;
+constexpr DWORD kMaxRequest = 4096;
+// Requests handled per call at most, so one call cannot be kept busy for ever.
+constexpr int kMaxPerServe = 16;
+
+constexpr char kActivate[] = "ACTIVATE ";
+constexpr char kClose[] = "CLOSE ";
+
+// The checkers serving through a thread timer, by timer id (timer procedures get no context).
+std::map<UINT_PTR, CInstanceChecker*>& ServingCheckers() {
+  static std::map<UINT_PTR, CInstanceChecker*> checkers;
+  return checkers;
+}
+
+void PollTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  auto& checkers = ServingCheckers();
+  auto it = checkers.find(id);
+  if (it != checkers.end()) it->second->ServeRequests();
+}
+
+// A decimal number that is the whole of text, or false.
+template <class T>
+bool ParseNumber(std::string_view text, T* value) {
+  if (text.empty()) return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+void RestoreToFront(HWND window, const std::string&, WPARAM) {
+  if (!window || !IsWindow(window)) return;
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetForegroundWindow(window);
+}
+
+void CloseAsByCloseBox(HWND window, int) {
+  if (window && IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+struct CInstanceChecker::Server {
+  HANDLE pipe = INVALID_HANDLE_VALUE;
+  // The pending wait for the next client; the pipe writes into it until it is closed.
+  OVERLAPPED connect{};
+  UINT_PTR timer = 0;
+  int idle_polls = 0;
+
+  ~Server() {
+    if (timer) {
+      KillTimer(nullptr, timer);
+      ServingCheckers().erase(timer);
+    }
+    if (pipe != INVALID_HANDLE_VALUE) CloseHandle(pipe);
+  }
+
+  // Lets the current client go and waits for the next one.
+  void Rearm() {
+    DisconnectNamedPipe(pipe);
+    connect = OVERLAPPED{};
+    ConnectNamedPipe(pipe, &connect);  // pending, or connected already: both are fine
+    idle_polls = 0;
+  }
+};
+
+CInstanceChecker::CInstanceChecker(LPCTSTR pszName) : m_channel(std::string(kChannelPrefix) + (pszName ? pszName : "")) {}
+
+CInstanceChecker::~CInstanceChecker() = default;
+
+BOOL CInstanceChecker::IsOtherInstanceRunning() const {
+  if (m_server) return FALSE;  // the channel is ours
+  HANDLE probe = CreateFileA(m_channel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return TRUE;
+  }
+  // A full queue of waiting clients still means somebody serves the channel.
+  return GetLastError() == ERROR_PIPE_BUSY ? TRUE : FALSE;
+}
+
+BOOL CInstanceChecker::RegisterFirstInstance(HWND window) {
+  if (m_server) {
+    m_window = window;
+    return TRUE;
+  }
+  // The pipe layer replaces a socket left behind by an instance that died, so a live
+  // first instance has to be asked for before the name is taken.
+  if (IsOtherInstanceRunning()) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  auto server = std::make_unique<Server>();
+  server->pipe = CreateNamedPipeA(m_channel.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                  1, kMaxRequest, kMaxRequest, 0, nullptr);
+  if (server->pipe == INVALID_HANDLE_VALUE) return FALSE;
+  server->timer = SetTimer(nullptr, 0, kPollMs, PollTimer);
+  if (server->timer) ServingCheckers()[server->timer] = this;
+  m_server = std::move(server);
+  m_window = window;
+  return TRUE;
+}
+
+BOOL CInstanceChecker::RegisterFirstInstance(const CWnd* pWnd) {
+  return RegisterFirstInstance(pWnd ? pWnd->GetSafeHwnd() : nullptr);
+}
+
+BOOL CInstanceChecker::ActivateOtherInstance(LPCTSTR lpszCmdLine, WPARAM wParam) const {
+  return Send(kActivate + std::to_string(wParam) + "\n" + (lpszCmdLine ? lpszCmdLine : ""));
+}
+
+BOOL CInstanceChecker::QuitOtherInstance(int nExitCode) const {
+  return Send(kClose + std::to_string(nExitCode));
+}
+
+void CInstanceChecker::SetActivateHandler(ActivateHandler handler) { m_on_activate = std::move(handler); }
+
+void CInstanceChecker::SetCloseHandler(CloseHandler handler) { m_on_close = std::move(handler); }
+
+BOOL CInstanceChecker::Send(const std::string& request) const {
+  if (request.size() > kMaxRequest) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  HANDLE pipe = CreateFileA(m_channel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD written = 0;
+  BOOL sent = WriteFile(pipe, request.data(), static_cast<DWORD>(request.size()), &written, nullptr);
+  DWORD error = GetLastError();
+  CloseHandle(pipe);
+  SetLastError(error);
+  return sent && written == request.size() ? TRUE : FALSE;
+}
+
+int CInstanceChecker::ServeRequests() {
+  if (!m_server) return 0;
+  Server& server = *m_server;
+  int handled = 0;
+  for (int round = 0; round < kMaxPerServe; ++round) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(server.pipe, nullptr, 0, nullptr, &available, nullptr)) {
+      DWORD error = GetLastError();
+      if (error != ERROR_BROKEN_PIPE && error != ERROR_PIPE_NOT_CONNECTED) break;  // nobody waiting
+      server.Rearm();  // a client that left without a word, as a probe does
+      continue;
+    }
+    if (available == 0) {
+      if (++server.idle_polls > kPatiencePolls) server.Rearm();
+      break;
+    }
+    std::string request(kMaxRequest, '\0');
+    DWORD read = 0;
+    BOOL complete = available <= kMaxRequest && ReadFile(server.pipe, request.data(), kMaxRequest, &read, nullptr);
+    server.Rearm();
+    if (!complete) continue;  // longer than any request: not one of ours
+    request.resize(read);
+    if (Handle(request)) ++handled;
+  }
+  return handled;
+}
+
+bool CInstanceChecker::Handle(const std::string& request) {
+  std::string_view text(request);
+  if (text.starts_with(kActivate)) {
+    text.remove_prefix(sizeof kActivate - 1);
+    size_t line_end = text.find('\n');
+    WPARAM data = 0;
+    if (line_end == std::string_view::npos || !ParseNumber(text.substr(0, line_end), &data)) return false;
+    std::string command_line(text.substr(line_end + 1));
+    if (m_on_activate)
+      m_on_activate(m_window, command_line, data);
+    else
+      RestoreToFront(m_window, command_line, data);
+    return true;
+  }
+  if (text.starts_with(kClose)) {
+    int exit_code = 0;
+    if (!ParseNumber(text.substr(sizeof kClose - 1), &exit_code)) return false;
+    if (m_on_close)
+      m_on_close(m_window, exit_code);
+    else
+      CloseAsByCloseBox(m_window, exit_code);
+    return true;
+  }
+  return false;
+}

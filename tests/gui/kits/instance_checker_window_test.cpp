@@ -1,0 +1,70 @@
+// What the first instance's window sees of a second instance without handlers of the
+// program's own: it is restored and brought to the front, or closed as by its close box.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kits_fixture.h"
+#include "platform/kits/instance_checker.h"
+
+namespace kits_test {
+namespace {
+
+int g_closes = 0;
+
+LRESULT CountCloses(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    ++g_closes;
+    return 0;  // a window that saves and decides; here it stays
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+class InstanceWindowTest : public KitsGuiTest {
+ protected:
+  void SetUp() override {
+    KitsGuiTest::SetUp();
+    char pattern[] = "/tmp/tavelon-kits-gui-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_base = pattern;
+    setenv("TAVELON_PIPE_DIR", (m_base + "/pipes").c_str(), 1);
+    SetWindowLongPtrA(m_host.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCloses));
+    g_closes = 0;
+  }
+  void TearDown() override {
+    KitsGuiTest::TearDown();
+    unsetenv("TAVELON_PIPE_DIR");
+    std::filesystem::remove_all(m_base);
+  }
+  std::string m_base;
+};
+
+TEST_F(InstanceWindowTest, ActivateRestoresTheWindowAndCloseAsksItToClose) {
+  CInstanceChecker first("Window");
+  ASSERT_TRUE(first.RegisterFirstInstance(&m_host));
+  HWND other = CreateWindowExA(0, "Button", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  ShowWindow(m_host.m_hWnd, SW_MINIMIZE);
+  SetForegroundWindow(other);
+  ASSERT_TRUE(IsIconic(m_host.m_hWnd));
+
+  CInstanceChecker second("Window");
+  ASSERT_TRUE(second.ActivateOtherInstance());
+  EXPECT_EQ(first.ServeRequests(), 1);
+  EXPECT_FALSE(IsIconic(m_host.m_hWnd));
+  EXPECT_EQ(GetForegroundWindow(), m_host.m_hWnd);
+
+  ASSERT_TRUE(second.QuitOtherInstance(0));
+  EXPECT_EQ(first.ServeRequests(), 1);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    EXPECT_NE(msg.message, static_cast<UINT>(WM_QUIT)) << "the window closes itself, saving what it shows";
+    DispatchMessageA(&msg);
+  }
+  EXPECT_EQ(g_closes, 1);
+  DestroyWindow(other);
+}
+
+}  // namespace
+}  // namespace kits_test
