@@ -165,6 +165,8 @@ class UsbInterface {
   DWORD Upload(const char* pcFile, const char* machineName);
   DWORD Download(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags, bool& refused);
   void NoteThroughput(DWORD bytes, DWORD startTick);
+  // A command with one number (SETACTIVE, ATTENTION) under the lock, without reply data.
+  BOOL ValueCommand(const char* format, int value, const char* failure);
 
   DWORD m_deadline = 0xFFFFFFFF;
   DWORD m_transaction = 0;

@@ -322,6 +322,8 @@ DWORD SleepEx(DWORD ms, BOOL alertable) {
   }
   auto queue = platform::kernel::ThisThreadApcQueue();
   if (queue->RunAll()) return WAIT_IO_COMPLETION;
+  // A zero wait only runs what is queued; it must not block, not even on a frozen clock.
+  if (ms == 0) return 0;
   if (!queue->WaitForRoutine(ms)) return 0;
   queue->RunAll();
   return WAIT_IO_COMPLETION;

@@ -1,0 +1,47 @@
+// The terminal command layer: every page talks to the machine through SendTerminalCommand,
+// which sends a text command over the current connection and splits the machine's reply
+// ("NN text": two decimal digits, blanks or tabs, then the text) into its reply code and
+// its text. GetReplyCodeText gives the words the pages show for a code.
+#pragma once
+
+#include "platform/types/wintypes.h"
+
+class CString;
+class UsbInterface;
+
+// The machine's two-digit codes the program relies on, and the two the layer makes up.
+enum ReplyCode : int {
+  ReplyDone = 0,
+  ReplyBusy = 1,
+  ReplyFeedError = 3,
+  ReplyUnexpectedJoker = 12,
+  ReplyMissingJoker = 13,
+  ReplyDuplicateCard = 14,
+  ReplyInvalidBarcode = 16,
+  ReplyIllegalCommunication = 20,
+  ReplyJam = 25,
+  ReplyNoCardbox = 28,
+  ReplyYes = 40,
+  ReplyNo = 41,
+  ReplyUsbError = 90,  // the exchange failed, the reply did not fit, or it had no code
+  ReplyNoDevice = 91,  // no machine is connected
+};
+
+// The current connection; null while no machine is connected. The main dialog alone sets
+// and clears it.
+extern UsbInterface* g_pTerminal;
+
+// Sends command (1000 ms for the first reply packet) and returns the reply's code, leaving
+// its text in reply (size bytes, always NUL-terminated). 91 with "Test return" without a
+// machine; 90 with "Test return" when the exchange failed; 90 with the raw reply when it
+// has no code (an empty text when the machine answered with a bare success status); 90
+// with the buffer untouched when size is 0.
+int SendTerminalCommand(const char* command, char* reply, unsigned size);
+
+// Replaces text by the words of a code; codes without words (0 among them) leave it as it is.
+void GetReplyCodeText(int code, CString& text);
+
+// The reply's code and text: terminates the count bytes at the start of reply (count is
+// less than size), moves the text to the front and returns the code; 90 ("Unparsable
+// reply") when it does not start with a code.
+int ParseTerminalReply(char* reply, unsigned size, DWORD count);

@@ -1,0 +1,192 @@
+// The command exchange: a header and a command packet out, then either a lone status
+// packet or a header, data packets and a closing status back; its locked form; the ping.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "common/log/log.h"
+#include "common/usb/link_internal.h"
+#include "usbinterface.h"
+
+using namespace usbpacket;
+
+namespace {
+
+constexpr DWORD kDefault = 0xFFFFFFFF;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using PacketRoom = std::unique_ptr<t_usbpacket[], FreeDeleter>;
+
+// Clears a flag again when it goes out of scope.
+class FlagGuard {
+ public:
+  explicit FlagGuard(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
+  ~FlagGuard() { m_flag = FALSE; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  BOOL& m_flag;
+};
+
+void ListPackets(const t_usbpacket* packets, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    char name[kPacketNameSize];
+    LOG_I("%s %u\n", PacketTypeName(&packets[i], name), packets[i].Get16(kSequence));
+  }
+}
+
+// The 60 payload bytes of each data packet, one after another, to the start of reply.
+void ExtractPayload(const t_usbpacket* packets, DWORD count, char* reply) {
+  for (DWORD i = 0; i < count; ++i)
+    std::memcpy(reply + static_cast<std::size_t>(i) * kDataPayloadSize, packets[i].bytes + kPayload, kDataPayloadSize);
+}
+
+}  // namespace
+
+BOOL UsbInterface::SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes) {
+  HardwareLock lock(this);
+  if (!lock.Lock()) {
+    LOG_W("Hardware TO\n");
+    return FALSE;
+  }
+  return DoSendCommand(command, timeout, reply, replySize, replyBytes);
+}
+
+BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes) {
+  if (!m_armed) {
+    LOG_W("Command on a connection that is not armed\n");
+    return FALSE;
+  }
+  if (replyBytes) *replyBytes = 0;
+  if (!command) command = "";
+  DiscardStalePackets();
+  bool refused = false;
+  if (Exchange(command, timeout, reply, replySize, replyBytes, refused)) return TRUE;
+  // A refusal ends a clean exchange; any other failure may leave the rest of a reply coming.
+  if (!refused) FlushAfterFailure();
+  return FALSE;
+}
+
+BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
+                            bool& refused) {
+  ++m_transaction;
+  LOG_T("Sendcommand %s with to = %i, #%u\n", command, timeout, m_transaction);
+  t_usbpacket CommandBuffer[2];
+  BuildHeader(&CommandBuffer[0], kPacketHeader, 0, 1, m_transaction);
+  CommandBuffer[0].Put8(kRequestKind, kRequestCommand);
+  BuildCommand(&CommandBuffer[1], command);
+  if (!SendBuffer(CommandBuffer, 2, kDefault, kDefault)) {
+    LOG_W("Error sending command %s\n", command);
+    return FALSE;
+  }
+  t_usbpacket first;
+  first.Clear();
+  if (!ReceiveBuffer(&first, 1, timeout, kDefault)) {
+    LOG_W("Error getting reply \n");
+    return FALSE;
+  }
+  char name[kPacketNameSize];
+  switch (first.Type()) {
+    case kPacketData:
+      LOG_W("Unexpected DATA packet #%i\n", first.Get16(kSequence));
+      return FALSE;
+    case kPacketStatus:
+      ReportProgress(0);
+      if (first.Get8(kStatus) == 0) return TRUE;
+      LOG_W("Command response was (%i) \"%s\" \n", first.Get8(kStatus), PacketText(&first, kStatusText).c_str());
+      refused = true;
+      return FALSE;
+    case kPacketHeader: return ReceiveReplyBody(first, reply, replySize, replyBytes);
+    default:
+      LOG_W("Unexpected packet type : %s\n", PacketTypeName(&first, name));
+      return FALSE;
+  }
+}
+
+BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes) {
+  DWORD transaction = header.Get32(kTransaction);
+  if (transaction != m_transaction) {
+    LOG_W("Wrong transmission number was %lX should have been %lX\n", static_cast<unsigned long>(transaction),
+          static_cast<unsigned long>(m_transaction));
+    return FALSE;
+  }
+  DWORD count = header.Get32(kCount);
+  DWORD bytes = header.Get32(kByteCount);
+  // Sizes the machine announces are worked out in 64 bits and checked before anything is
+  // allocated or received, so no header can make them wrap.
+  ULONGLONG packets = static_cast<ULONGLONG>(count) + 1;
+  LOG_T("Expecting %llu packets %i bytes\n", static_cast<unsigned long long>(packets), bytes);
+  ULONGLONG needed = static_cast<ULONGLONG>(count) * kDataPayloadSize;
+  if (replySize < needed) {
+    LOG_W("Call buffer too small %u %llu\n", replySize, static_cast<unsigned long long>(needed));
+    return FALSE;
+  }
+  if (count != (static_cast<ULONGLONG>(bytes) + kDataPayloadSize - 1) / kDataPayloadSize) {
+    LOG_W("Size was %u packets %u\n", bytes, count);
+    return FALSE;
+  }
+  PacketRoom room(static_cast<t_usbpacket*>(std::calloc(packets, sizeof(t_usbpacket))));
+  if (!room) {
+    LOG_W("Error allocating temp storage\n");
+    return FALSE;
+  }
+  SetProgressTotal(count + 1);
+  ReportProgress(0);
+  if (!ReceiveBuffer(room.get(), count + 1, kDefault, kDefault)) {
+    LOG_I("Error receiving\n");
+    return FALSE;
+  }
+  ReportProgress(0);
+  char name[kPacketNameSize];
+  for (DWORD i = 0; i < count; ++i) {
+    if (room[i].Get16(kSequence) != static_cast<WORD>(i)) {
+      LOG_I("Sequence error\n");
+      ListPackets(room.get(), count);
+      return FALSE;
+    }
+    if (room[i].Type() != kPacketData) {
+      LOG_W("Expected a DATA packet got a %s\n", PacketTypeName(&room[i], name));
+      ListPackets(room.get(), count);
+      return FALSE;
+    }
+  }
+  if (room[count].Type() != kPacketStatus) {
+    LOG_I("Expected a STATUS packet got a %s\n", PacketTypeName(&room[count], name));
+    return FALSE;
+  }
+  if (!reply) {
+    LOG_T("No replybuffer\n");
+  } else {
+    LOG_T("ALL OK now extracting %i packets\n", count);
+    ExtractPayload(room.get(), count, reply);
+    LOG_T("Packets extracted\n");
+  }
+  if (replyBytes) *replyBytes = bytes;
+  return TRUE;
+}
+
+BOOL UsbInterface::Ping() {
+  HardwareLock lock(this);
+  if (!lock.Lock()) {
+    LOG_W("Hardware TO\n");
+    return FALSE;
+  }
+  // A connection whose reception has ended can never answer again: its owner must drop it
+  // and search anew, however well the ping itself would go out.
+  if (m_armed && !m_bulk && !m_receiving) {
+    LOG_W("Reception has ended\n");
+    return FALSE;
+  }
+  t_usbpacket ping;
+  BuildHeader(&ping, kPacketPing, 0, 1, 0);
+  FlagGuard busy(m_busy);  // no progress reports for a ping
+  if (!SendBuffer(&ping, 1, kDefault, kDefault)) {
+    LOG_W("Error sending command\n");
+    return FALSE;
+  }
+  if (m_bulk) FlushReceiveBuffer();
+  return TRUE;
+}
