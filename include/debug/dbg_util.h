@@ -130,7 +130,7 @@ class CDbgUtil {
   void WalkStack(int level, CONTEXT& context, DWORD skip, HANDLE thread, bool platformWalk);
   std::string GetFunctionName(DWORD fnFlags, int nesting);
   static bool GetLocation(std::uintptr_t address, std::string& out);
-  static void OutputStackLine(int level, const char* text);
+  void OutputStackLine(int level, const char* text);
 
   // One frame's function, argument types and values, and offset.
   static bool FormatSymbol(std::uintptr_t pc, std::uintptr_t frame, DWORD dwInfoFlags, std::string& out);

@@ -1,0 +1,172 @@
+// End to end: a small program faults in a known function in each way; the report
+// "CrashReport.txt" beside it names the exception, the registers, the faulting function and
+// line first, the waiting second thread, and the computer; the program ends with exit code 1.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using test_support::ScratchDir;
+
+struct ProgramRun {
+  int status = -1;
+  std::string error_output;
+};
+
+// Runs the program copied into dir with one argument, standard error to a file, and no
+// display (the message then goes to standard error).
+ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode) {
+  std::string program = dir / "crash_program";
+  std::string error_path = dir / "stderr.txt";
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                          "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=0:handle_abort=0"};
+  std::vector<char*> env;
+  for (std::string& entry : environment) env.push_back(entry.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string mode_argument = mode;
+  char* arguments[] = {program.data(), mode_argument.data(), nullptr};
+  pid_t child = 0;
+  ProgramRun run;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, env.data()) == 0) waitpid(child, &run.status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  run.error_output = ScratchDir::Read(error_path);
+  return run;
+}
+
+void CopyProgram(const ScratchDir& dir) {
+  std::filesystem::copy_file(CRASH_PROGRAM, dir / "crash_program");
+}
+
+// The line of the program's source marked "fault: <mode>".
+int FaultLine(const std::string& mode) {
+  std::ifstream source(CRASH_PROGRAM_SOURCE);
+  std::string line;
+  for (int number = 1; std::getline(source, line); ++number)
+    if (line.find("// fault: " + mode) != std::string::npos) return number;
+  return 0;
+}
+
+// The report's sections: its text split at each " -> " heading.
+std::vector<std::string> Sections(const std::string& report) {
+  std::vector<std::string> sections;
+  std::size_t start = 0;
+  for (std::size_t at = report.find("\r\n -> "); at != std::string::npos; at = report.find("\r\n -> ", at + 2)) {
+    sections.push_back(report.substr(start, at + 2 - start));
+    start = at + 2;
+  }
+  sections.push_back(report.substr(start));
+  return sections;
+}
+
+// Where the faulting line must appear: on the first stack line (a fault's own frame), in
+// the first stack section (an uncaught exception, below the runtime's frames), or nowhere
+// (a stack overflow faults wherever the stack runs out).
+enum class LineCheck { kFirstLine, kInSection, kNone };
+
+struct Fault {
+  const char* mode;
+  const char* code;
+  const char* function;
+  LineCheck line;
+};
+
+class CrashReportTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(CrashReportTest, ReportNamesTheFaultAndEveryThread) {
+  const Fault& fault = GetParam();
+  ScratchDir dir;
+  CopyProgram(dir);
+  ScratchDir::Write(dir / "CrashReport.txt", "an older report that must go\r\n");
+  ProgramRun run = RunCopy(dir, fault.mode);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.error_output;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_NE(run.error_output.find("Unexpected problem detected in the program \"crash_program\".\r\n\r\nSee the report file \"" +
+                                  dir.Path() + "/CrashReport.txt\" for more info."),
+            std::string::npos)
+      << run.error_output;
+
+  std::string report = ScratchDir::Read(dir / "CrashReport.txt");
+  std::vector<std::string> sections = Sections(report);
+  ASSERT_GE(sections.size(), 6u) << report;
+  EXPECT_TRUE(std::regex_search(sections[0], std::regex(std::string("^Unhandled exception ") + fault.code +
+                                                        R"( caught at address 0x[0-9A-F]{8,} in the thread \d+\.\r\n$)")))
+      << sections[0];
+  EXPECT_EQ(sections[1].rfind(" -> Registers:\r\n        RAX = 0x", 0), 0u) << sections[1];
+  EXPECT_NE(sections[1].find("ES = 0x0, FS = 0x"), std::string::npos) << "ES as wide as it needs: " << sections[1];
+  EXPECT_EQ(sections[2].rfind(" -> Last error: 0x", 0), 0u);
+  const std::string& faulting = sections[3];
+  EXPECT_EQ(faulting.rfind(" -> Call stack (thread ", 0), 0u);
+  EXPECT_NE(faulting.find(fault.function), std::string::npos) << faulting;
+  std::string place = "crash_program.cpp(" + std::to_string(FaultLine(fault.mode)) + ") : ";
+  std::string first_line = faulting.substr(faulting.find("\r\n") + 2);
+  first_line = first_line.substr(0, first_line.find("\r\n"));
+  if (fault.line == LineCheck::kFirstLine) {
+    EXPECT_NE(first_line.find(place), std::string::npos) << "the fault comes first: " << faulting;
+  }
+  if (fault.line == LineCheck::kInSection) {
+    EXPECT_NE(faulting.find(place), std::string::npos) << faulting;
+  }
+  bool second_thread = false;
+  for (std::size_t i = 4; i < sections.size(); ++i)
+    second_thread |= sections[i].rfind(" -> Call stack (thread ", 0) == 0 &&
+                     sections[i].find("SecondThreadWaits(int=60)") != std::string::npos;
+  EXPECT_TRUE(second_thread) << report;
+  EXPECT_NE(report.find(" -> Computer configuration:\r\n        OS type: Linux\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("an older report"), std::string::npos) << "the report file is emptied";
+  EXPECT_EQ(report.find(" -> Additional information:"), std::string::npos);
+  EXPECT_EQ(report.find(" -> Buffered traces:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CrashReportTest,
+    ::testing::Values(Fault{"null-write", R"(0xC0000005 \(ACCESS_VIOLATION\))", "WriteThroughNull(int=42,const char*=0x", LineCheck::kFirstLine},
+                      Fault{"divide", R"(0xC0000094 \(INT_DIVIDE_BY_ZERO\))", "DivideByZero(int=7)", LineCheck::kFirstLine},
+                      Fault{"trap", R"(0x80000003 \(BREAKPOINT\))", "HitTrap()", LineCheck::kFirstLine},
+                      Fault{"overflow", R"(0xC00000FD \(STACK_OVERFLOW\))", "Recurse(int=", LineCheck::kNone},
+                      Fault{"exception", R"(0xE06D7363 \(UNKNOWN TYPE\))", "ThrowUncaught(int=3)", LineCheck::kInSection},
+                      Fault{"thread-overflow", R"(0xC00000FD \(STACK_OVERFLOW\))", "Recurse(int=", LineCheck::kNone}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+      std::string name = info.param.mode;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
+
+TEST(CrashReportFileTest, UnwritableReportStillShowsTheMessageAndEnds) {
+  ScratchDir dir;
+  CopyProgram(dir);
+  std::filesystem::create_directory(dir / "CrashReport.txt");  // cannot be opened as a file, not even by root
+  ProgramRun run = RunCopy(dir, "null-write");
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_NE(run.error_output.find("See the report file \"" + dir.Path() + "/CrashReport.txt\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
+}
+
+TEST(CrashReportFileTest, ProgramWithoutFaultWritesNoReport) {
+  ScratchDir dir;
+  CopyProgram(dir);
+  ProgramRun run = RunCopy(dir, "none");
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "CrashReport.txt"));
+}
+
+}  // namespace
