@@ -1,0 +1,40 @@
+#include "app/resources/resource.h"
+#include "app/resources/template_parts.h"
+
+namespace app::resources {
+
+namespace {
+
+// The four suit lines of one hand, 12 units apart from the top down.
+void AddHand(DialogTemplate& t, int first_id, short x, short y, short cx) {
+  for (int suit = 0; suit < 4; ++suit)
+    t.items.push_back(Label(first_id + suit, "", x, static_cast<short>(y + 12 * suit), cx, 8));
+}
+
+}  // namespace
+
+DialogTemplate DealViewerTemplate() {
+  DialogTemplate t = PageTemplate(204, 165);
+  AddHand(t, IDC_VIEWER_NORTH_FIRST, 82, 4, 48);
+  AddHand(t, IDC_VIEWER_EAST_FIRST, 138, 52, 54);
+  AddHand(t, IDC_VIEWER_SOUTH_FIRST, 82, 106, 48);
+  AddHand(t, IDC_VIEWER_WEST_FIRST, 0, 52, 48);
+  t.items.push_back(GroupBox(IDC_STATIC, "", 58, 46, 66, 60));
+  t.items.push_back(Label(IDC_VIEWER_TITLE, "", 64, 53, 54, 12));
+  t.items.push_back(Label(IDC_VIEWER_TEXT_1, "", 64, 64, 54, 12));
+  t.items.push_back(Label(IDC_VIEWER_TEXT_2, "", 64, 76, 54, 12));
+  t.items.push_back(Label(IDC_VIEWER_TEXT_3, "", 64, 88, 54, 12));
+  // Steps through the deals left and right; it has no buddy.
+  DialogItem spin;
+  spin.class_name = "msctls_updown32";
+  spin.id = IDC_VIEWER_SPIN;
+  spin.style = UDS_HORZ | UDS_ARROWKEYS | WS_VISIBLE;
+  spin.x = 6;
+  spin.y = 136;
+  spin.cx = 40;
+  spin.cy = 14;
+  t.items.push_back(spin);
+  return t;
+}
+
+}  // namespace app::resources
