@@ -1,5 +1,6 @@
 #include "platform/afx/afx_dc.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -180,8 +181,9 @@ void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr) {
   ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, lpRect, nullptr, 0, nullptr);
 }
 
+// A negative width or height fills to the left of x or above y (Draw3dRect relies on it).
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
-  RECT r{x, y, x + cx, y + cy};
+  RECT r{std::min(x, x + cx), std::min(y, y + cy), std::max(x, x + cx), std::max(y, y + cy)};
   FillSolidRect(&r, clr);
 }
 

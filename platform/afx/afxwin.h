@@ -9,6 +9,7 @@
 #include "platform/afx/afx_debug.h"
 #include "platform/afx/afx_dialog.h"
 #include "platform/afx/afx_filedialog.h"
+#include "platform/afx/afx_menu.h"
 #include "platform/afx/afx_gdiobj.h"
 #include "platform/afx/afx_msgmap.h"
 #include "platform/afx/afx_oledatetime.h"
