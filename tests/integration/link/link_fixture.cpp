@@ -4,6 +4,7 @@
 
 #include "common/usb/usb_test_hooks.h"
 #include "platform/clock/clock.h"
+#include "tests/support/find_machine.h"
 #include "platform/kernel/overlapped.h"
 
 std::string TransportName(termsim::TransportKind kind) {
@@ -57,16 +58,7 @@ termsim::Machine& LinkTest::StartMachine(termsim::TransportKind kind, termsim::M
   return *m_machines.back();
 }
 
-UsbInterface* LinkTest::Connect() {
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    if (UsbInterface* link = FindDevice(0)) {
-      EXPECT_TRUE(link->ClientInit());
-      return link;
-    }
-    SleepEx(10, TRUE);
-  }
-  return nullptr;
-}
+UsbInterface* LinkTest::Connect() { return tavelon_test::FindAndArmMachine(); }
 
 UsbInterface* LinkTest::StartConnected(termsim::TransportKind kind, termsim::MachineConfig config) {
   StartMachine(kind, std::move(config));

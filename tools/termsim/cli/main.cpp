@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "tools/termsim/cli/options.h"
+#include "tools/termsim/lib/firmware_commands.h"
 #include "tools/termsim/lib/machine.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  termsim::FirmwareCommands firmware;  // outlives the machine
   termsim::Machine machine(config);
+  termsim::AddFirmwareCommands(machine, firmware);
   std::mutex print;
   machine.SetObserver([&print](const std::string& line) {
     std::lock_guard lock(print);

@@ -228,8 +228,8 @@ void Engine::Return() {
   Observe(std::string("back on the bus") + (safe_mode ? " in safe mode" : ""));
 }
 
-void Engine::ScheduleLeave(std::int64_t return_after_ms, bool safe) {
-  Scheduled leave{Scheduled::Kind::Leave, m_config.clock.Now(), {}, return_after_ms, safe};
+void Engine::ScheduleLeave(std::int64_t return_after_ms, bool safe, std::uint32_t delay_ms) {
+  Scheduled leave{Scheduled::Kind::Leave, m_config.clock.Now() + delay_ms, {}, return_after_ms, safe};
   // A command handler that reboots the machine leaves after its reply has gone out.
   if (m_handling) m_leave_after_reply = leave;
   else m_queue.push_back(leave);

@@ -42,7 +42,7 @@ class Engine final : public LinkEvents {
   bool WaitUntil(const std::function<bool()>& pred, std::uint32_t timeout_ms);
 
   // Called under the lock.
-  void ScheduleLeave(std::int64_t return_after_ms, bool safe_mode);
+  void ScheduleLeave(std::int64_t return_after_ms, bool safe_mode, std::uint32_t delay_ms = 0);
   void ScheduleReturn(bool safe_mode);
   void QueueUnasked(const Packet& p);
   std::size_t ConnectionCount() const;

@@ -69,8 +69,12 @@ std::optional<StoredFile> Machine::GetFile(const std::string& name) const {
   return m_engine->Inspect([&](Engine& e) { return e.files.Get(name); });
 }
 
+std::vector<std::string> Machine::FileNames() const {
+  return m_engine->Inspect([](Engine& e) { return e.files.Names(); });
+}
+
 void Machine::Reboot(const RebootOptions& options) {
-  m_engine->Locked([&](Engine& e) { e.ScheduleLeave(options.away_ms, options.safe_mode); });
+  m_engine->Locked([&](Engine& e) { e.ScheduleLeave(options.away_ms, options.safe_mode, options.leave_after_ms); });
 }
 
 void Machine::Unplug() {

@@ -53,6 +53,7 @@ struct MachineConfig {
 struct RebootOptions {
   std::uint32_t away_ms = 2000;  // time off the bus
   bool safe_mode = false;        // comes back running its safe core
+  std::uint32_t leave_after_ms = 0;  // time on the bus after the reply (a machine busy programming)
 };
 
 struct PacketRecord {
@@ -97,6 +98,7 @@ class Machine {
 
   void PutFile(const std::string& name, const std::string& bytes, std::uint32_t write_time = 0);
   std::optional<StoredFile> GetFile(const std::string& name) const;
+  std::vector<std::string> FileNames() const;
 
   // Leaves the bus after what is queued has gone out, and comes back after away_ms under
   // the same serial (or the safe-core id).
