@@ -16,6 +16,10 @@ xml::~xml() {
 }
 
 void xml::Clear() {
+  // Every node, name and text of the tree is a block of its arena, so the arena's pages
+  // free them all at once, without a walk through the tree. (A root that lives in another
+  // arena, as the temporary tree's of a lazy load does, is freed on its own.)
+  if (m_root && XmlArena::Of(m_root.get()) == &m_arena) (void)m_root.release();
   m_root.reset();
   m_arena.Release();
   m_current = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/xml/xmlarena.h"
@@ -76,7 +77,15 @@ class xml {
 
   // Building.
   bool StartTag(const char* name, DWORD flags);
-  bool EndTag();
+  // The same for a name that need not end in a NUL (the parser's names lie in its input).
+  bool StartTag(std::string_view name, DWORD flags);
+  bool EndTag() {
+    xmlitem* parent = m_current ? m_current->GetParent() : nullptr;
+    if (!parent) return EndTagAtRoot();
+    m_current = parent;
+    --m_nesting;
+    return true;
+  }
   void Close();
   bool SetContents(const char* text);
   bool SetValue(const char* tag, const char* text, DWORD flags);
@@ -142,6 +151,7 @@ class xml {
   };
 
   int TakeSearchHandle(const char* text);
+  bool EndTagAtRoot();
   bool DumpNode(xmlitem* node, unsigned depth, DWORD flags);
 
   std::string m_keyName;

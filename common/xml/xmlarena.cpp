@@ -4,18 +4,8 @@
 #include <mutex>
 #include <new>
 
-struct XmlArena::Page {
-  Page* prev;
-  Page* next;
-  XmlArena* owner;
-  size_t size;  // bytes after the page header
-  size_t used;
-  size_t live;  // blocks not yet freed
-};
-
 namespace {
 
-constexpr size_t kAlign = alignof(void*);  // nodes and texts need no more
 constexpr size_t kPageSize = 64 * 1024;
 
 // Under AddressSanitizer every block gets a page of its own, so that a write past a block
@@ -62,48 +52,24 @@ bool CachePage(void* page) {
   return true;
 }
 
-constexpr size_t RoundUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
-
-// Every block is preceded by the address of its page.
-constexpr size_t kHeader = RoundUp(sizeof(void*));
-constexpr size_t kPageHeader = RoundUp(sizeof(void*) * 3 + sizeof(size_t) * 3);
-
 }  // namespace
 
-void* XmlArena::Allocate(size_t size) {
-  size_t need = kHeader + RoundUp(size == 0 ? 1 : size);
-  Page* page = m_current;
-  if (!page || page->size - page->used < need) {
-    bool large = kPagePerBlock || need > kPageSize / 4;
-    size_t pageSize = large ? need : kPageSize;
-    void* memory = large ? nullptr : TakeCachedPage();
-    if (!memory) memory = std::malloc(kPageHeader + pageSize);
-    if (!memory) throw std::bad_alloc();
-    page = new (memory) Page{nullptr, m_first, this, pageSize, 0, 0};
-    if (m_first) m_first->prev = page;
-    m_first = page;
-    // A large block gets a page of its own; small blocks go on filling the current one.
-    if (!large) {
-      Page* old = m_current;
-      m_current = page;
-      if (old && old->live == 0) FreePage(old);
-    }
+void* XmlArena::AllocateOnNewPage(size_t need) {
+  bool large = kPagePerBlock || need > kPageSize / 4;
+  size_t pageSize = large ? need : kPageSize;
+  void* memory = large ? nullptr : TakeCachedPage();
+  if (!memory) memory = std::malloc(kPageHeader + pageSize);
+  if (!memory) throw std::bad_alloc();
+  Page* page = new (memory) Page{nullptr, m_first, this, pageSize, 0, 0};
+  if (m_first) m_first->prev = page;
+  m_first = page;
+  // A large block gets a page of its own; small blocks go on filling the current one.
+  if (!large) {
+    Page* old = m_current;
+    m_current = page;
+    if (old && old->live == 0) FreePage(old);
   }
-  char* block = reinterpret_cast<char*>(page) + kPageHeader + page->used;
-  page->used += need;
-  ++page->live;
-  *reinterpret_cast<Page**>(block) = page;
-  return block + kHeader;
-}
-
-XmlArena* XmlArena::Of(const void* block) {
-  return (*reinterpret_cast<Page* const*>(static_cast<const char*>(block) - kHeader))->owner;
-}
-
-void XmlArena::Free(void* block) {
-  if (!block) return;
-  Page* page = *reinterpret_cast<Page**>(static_cast<char*>(block) - kHeader);
-  if (--page->live == 0 && page != page->owner->m_current) FreePage(page);
+  return CutBlock(page, need);
 }
 
 void XmlArena::Unlink(Page* page) {

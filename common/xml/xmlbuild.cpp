@@ -8,6 +8,7 @@
 #include "common/log/log.h"
 #include "common/xml/xml.h"
 #include "common/xml/xmlarena.h"
+#include "common/xml/xmlchars.h"
 #include "common/xml/xmltrace.h"
 
 namespace {
@@ -16,31 +17,35 @@ constexpr size_t kMaxTagName = 79;
 
 bool IsDigitOrDot(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-bool IsForbiddenInTag(unsigned char c) {
-  return c == '<' || c == '>' || c == '\\' || c == '/' || c == ':' || c == '*' || c == ' ' || c == '\t' || c == '&';
-}
+constexpr unsigned char kXmlStopsTagName = kXmlNotInTagName | kXmlEscaped;
 
-}  // namespace
-
-bool xml::CheckTagName(const char* name) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-  if (IsDigitOrDot(p[0])) {
+// The tag-name rule in one pass over the name: false after a 'W' entry saying what is
+// wrong. escape tells whether the name holds a character that is stored escaped (a quote
+// or an apostrophe: the others are not allowed).
+[[gnu::always_inline]] inline bool CheckName(std::string_view name, bool* escape) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+  size_t n = name.size();
+  *escape = false;
+  if (n > 0 && IsDigitOrDot(p[0])) {
     LOG_W("Invalid first char %02X ('%c')\n", p[0], p[0]);
     return false;
   }
-  size_t length = 0;
-  for (; p[length]; ++length) {
-    unsigned char c = p[length];
-    if (c < 0x20) {
+  for (size_t i = 0;;) {
+    i += XmlRunOf<kXmlStopsTagName, false>(p + i, n - i);
+    if (i == n) break;
+    unsigned char c = p[i];
+    if (c == '"' || c == '\'') {
+      *escape = true;
+      ++i;
+      continue;
+    }
+    if (c < 0x20)
       LOG_W("Chars below 0x20\n");
-      return false;
-    }
-    if (IsForbiddenInTag(c)) {
+    else
       LOG_W("Invalid TAG char %02X\n", c);
-      return false;
-    }
+    return false;
   }
-  if (length > kMaxTagName) {
+  if (n > kMaxTagName) {
     // A name from a file or the machine: a warning, never the end of the program.
     LOG_W("String too long\n");
     return false;
@@ -48,11 +53,21 @@ bool xml::CheckTagName(const char* name) {
   return true;
 }
 
-bool xml::StartTag(const char* name, DWORD flags) {
-  if (!(flags & xmlitem::kRawName) && !CheckTagName(name)) return false;
+}  // namespace
+
+bool xml::CheckTagName(const char* name) {
+  bool escape;
+  return CheckName(name, &escape);
+}
+
+bool xml::StartTag(const char* name, DWORD flags) { return name && StartTag(std::string_view(name), flags); }
+
+bool xml::StartTag(std::string_view name, DWORD flags) {
+  bool escape = false;
+  if (!(flags & xmlitem::kRawName) && !CheckName(name, &escape)) return false;
   if (!m_root) {
     XML_T("Creating root\n");
-    XmlItemPtr root = xmlitem::Create(m_arena, name, flags);
+    XmlItemPtr root = xmlitem::Create(m_arena, name, escape);
     if (!root) {
       LOG_C("Failed to create root\n");
       return false;
@@ -60,7 +75,7 @@ bool xml::StartTag(const char* name, DWORD flags) {
     m_root = std::move(root);
     m_current = m_root.get();
   } else {
-    xmlitem* child = m_current->AddChild(name, flags);
+    xmlitem* child = m_current->AddChild(name, escape);
     if (!child) {
       LOG_C("Failed to add child\n");
       return false;
@@ -72,15 +87,9 @@ bool xml::StartTag(const char* name, DWORD flags) {
   return true;
 }
 
-bool xml::EndTag() {
-  if (!m_current) return false;
-  if (!m_current->GetParent()) {
-    LOG_W("Cannot end root\n");
-    return false;
-  }
-  m_current = m_current->GetParent();
-  --m_nesting;
-  return true;
+bool xml::EndTagAtRoot() {
+  if (m_current) LOG_W("Cannot end root\n");
+  return false;
 }
 
 void xml::Close() {

@@ -7,6 +7,7 @@
 #include "common/log/log.h"
 #include "common/xml/xml.h"
 #include "common/xml/xmlarena.h"
+#include "common/xml/xmlchars.h"
 #include "common/xml/xmlescape.h"
 #include "common/xml/xmltrace.h"
 
@@ -31,54 +32,49 @@ xmlitem::~xmlitem() {
   }
 }
 
-namespace {
-
-bool NeedsEscape(const char* name) {
-  for (const char* p = name; *p; ++p)
-    if (*p == '"' || *p == '&' || *p == '\'' || *p == '<' || *p == '>') return true;
-  return false;
+XmlItemPtr xmlitem::Create(XmlArena& arena, const char* name, DWORD flags) {
+  if (flags & kRawName) return Create(arena, std::string_view(name), false);
+  // One pass finds the end of the name, or its first character to escape.
+  size_t run = XmlRunLength(reinterpret_cast<const unsigned char*>(name), kXmlNul | kXmlEscaped);
+  bool escape = name[run] != 0;
+  return Create(arena, std::string_view(name, escape ? run + std::strlen(name + run) : run), escape);
 }
 
-}  // namespace
-
-XmlItemPtr xmlitem::Create(XmlArena& arena, const char* name, DWORD flags) {
-  XML_T("Setname %s\n", name);
-  XmlItemPtr node;
+xmlitem* xmlitem::NewNode(XmlArena& arena, std::string_view name, bool escape) {
+  // One look at the log's flags serves both statements of the node.
+  bool trace = XmlTraceWanted();
+  if (trace) LOG_T("Setname %.*s\n", static_cast<int>(name.size()), name.data());
+  xmlitem* node;
   try {
-    std::string escaped;
-    std::string_view text(name);
-    if (!(flags & kRawName) && NeedsEscape(name)) {
-      XmlEscape(text, escaped);
-      text = escaped;
+    if (!escape) {
+      node = Make(arena, name);
+    } else {
+      std::string escaped;
+      XmlEscape(name, escaped);
+      node = Make(arena, escaped);
     }
-    node.reset(new (arena.Allocate(sizeof(xmlitem) + text.size() + 1)) xmlitem());
-    char* stored = reinterpret_cast<char*>(node.get() + 1);
-    std::memcpy(stored, text.data(), text.size());
-    stored[text.size()] = 0;
-    node->m_nameLength = static_cast<DWORD>(text.size());
   } catch (const std::bad_alloc&) {
     LOG_C("Error in malloc\n");
     return nullptr;
   }
-  node->m_flags |= kValid;
-  XML_T("Setname OK\n");
+  if (trace) LOG_T("Setname OK\n");
   return node;
 }
 
+XmlItemPtr xmlitem::Create(XmlArena& arena, std::string_view name, bool escape) {
+  return XmlItemPtr(NewNode(arena, name, escape));
+}
+
 xmlitem* xmlitem::AddChild(const char* name, DWORD flags) {
-  XmlItemPtr child = Create(*XmlArena::Of(this), name, flags);
+  return Append(Create(*XmlArena::Of(this), name, flags).release());
+}
+
+xmlitem* xmlitem::Append(xmlitem* child) {
   if (!child) {
     LOG_C("Error adding child\n");
     return nullptr;
   }
-  child->m_parent = this;
-  xmlitem* added = child.get();
-  if (m_lastChild)
-    m_lastChild->m_next = std::move(child);
-  else
-    m_firstChild = std::move(child);
-  m_lastChild = added;
-  return added;
+  return Link(child);
 }
 
 xmlitem* xmlitem::GetFirstChild(xml* tree) {
@@ -87,19 +83,6 @@ xmlitem* xmlitem::GetFirstChild(xml* tree) {
     LoadChildren(tree);
   }
   return m_firstChild.get();
-}
-
-void xmlitem::SetContents(std::string_view text) {
-  if (!m_contents || m_contentsRoom < text.size()) {
-    char* block = static_cast<char*>(XmlArena::Of(this)->Allocate(text.size() + 1));
-    XmlArena::Free(m_contents);
-    m_contents = block;
-    m_contentsRoom = static_cast<DWORD>(text.size());
-  }
-  std::memcpy(m_contents, text.data(), text.size());
-  m_contents[text.size()] = 0;
-  m_contentsLength = static_cast<DWORD>(text.size());
-  m_flags &= ~(kContentsLoaded | kContentsOnDisk);
 }
 
 bool xmlitem::AllocContents(size_t len) {

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/xml/xmlarena.h"
+#include "common/xml/xmlchars.h"
+#include "common/xml/xmltrace.h"
 #include "platform/types/wintypes.h"
 
 class xml;
 class xmlitem;
-class XmlArena;
 class XmlBufferWriter;
 
 // Nodes live in their tree's arena; freeing one gives its block back there.
@@ -37,6 +39,8 @@ class xmlitem {
   // A new node named name (escaped unless flags has kRawName) in arena; null after a 'C'
   // entry when there is no memory for it.
   static XmlItemPtr Create(XmlArena& arena, const char* name, DWORD flags);
+  // The same for a name of known length, escaped when escape is set.
+  static XmlItemPtr Create(XmlArena& arena, std::string_view name, bool escape);
   xmlitem() = default;
   ~xmlitem();
   xmlitem(const xmlitem&) = delete;
@@ -45,6 +49,8 @@ class xmlitem {
   // Appends a new last child named name (escaped unless flags has kRawName); null, after
   // a 'C' entry, when it cannot be made.
   xmlitem* AddChild(const char* name, DWORD flags);
+  // The same for a name of known length, escaped when escape is set.
+  xmlitem* AddChild(std::string_view name, bool escape);
 
   // The first child, loading the children from the tree's file first when they are on disk.
   xmlitem* GetFirstChild(xml* tree);
@@ -82,7 +88,8 @@ class xmlitem {
   // Frees children that were loaded from the file; the tree moves its current node and
   // search handles out of them first.
   void UnloadChildren(xml* tree);
-  // Moves every child of from to the end of this node's children.
+  // Moves every child of from to the end of this node's children; the tree takes over the
+  // arena pages of from's tree with them.
   void AdoptChildren(xmlitem& from);
   // Frees every child.
   void DropChildren();
@@ -96,6 +103,19 @@ class xmlitem {
   bool SaveToBuffer(xml* tree, XmlBufferWriter& out);
 
  private:
+  // A node named name, unchanged, in arena, owned by the caller; throws std::bad_alloc.
+  static xmlitem* Make(XmlArena& arena, std::string_view name);
+  // What Create makes, owned by the caller; null after a 'C' entry.
+  static xmlitem* NewNode(XmlArena& arena, std::string_view name, bool escape);
+  // Takes child in as the last child; null after a 'C' entry when there is none.
+  xmlitem* Append(xmlitem* child);
+  xmlitem* Link(xmlitem* child) {
+    child->m_parent = this;
+    (m_lastChild ? m_lastChild->m_next : m_firstChild).reset(child);
+    m_lastChild = child;
+    return child;
+  }
+
   // The name follows the node in the same block.
   DWORD m_flags = 0;
   DWORD m_nameLength = 0;
@@ -109,3 +129,42 @@ class xmlitem {
   XmlItemPtr m_firstChild;
   xmlitem* m_lastChild = nullptr;  // appending is constant time
 };
+
+// Building a node and storing a text are most of the work of a parse: their common paths
+// are inline.
+
+inline xmlitem* xmlitem::Make(XmlArena& arena, std::string_view name) {
+  auto* node = new (arena.Allocate(sizeof(xmlitem) + name.size() + 1)) xmlitem();
+  char* stored = reinterpret_cast<char*>(node + 1);
+  XmlCopy(stored, name.data(), name.size());
+  stored[name.size()] = 0;
+  node->m_nameLength = static_cast<DWORD>(name.size());
+  node->m_flags = kValid;
+  return node;
+}
+
+inline xmlitem* xmlitem::AddChild(std::string_view name, bool escape) {
+  XmlArena& arena = *XmlArena::Of(this);
+  if (!escape && !XmlTraceWanted()) {
+    try {
+      return Link(Make(arena, name));
+    } catch (const std::bad_alloc&) {
+      // reported below
+    }
+  }
+  // With the trace statements, escaping, and the report of a failed allocation.
+  return Append(NewNode(arena, name, escape));
+}
+
+[[gnu::always_inline]] inline void xmlitem::SetContents(std::string_view text) {
+  if (!m_contents || m_contentsRoom < text.size()) {
+    char* block = static_cast<char*>(XmlArena::Of(this)->Allocate(text.size() + 1));
+    XmlArena::Free(m_contents);
+    m_contents = block;
+    m_contentsRoom = static_cast<DWORD>(text.size());
+  }
+  XmlCopy(m_contents, text.data(), text.size());
+  m_contents[text.size()] = 0;
+  m_contentsLength = static_cast<DWORD>(text.size());
+  m_flags &= ~(kContentsLoaded | kContentsOnDisk);
+}

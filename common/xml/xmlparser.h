@@ -8,6 +8,9 @@
 // than maxLevel and the texts longer than maxContents. The node then keeps the exact byte
 // range (no attributes, no blanks passed over), so that loading the part later gives what
 // a full parse gives.
+//
+// An element's text is copied once, into its node: while the words and blanks of a text
+// lie one after the other in a text in memory, the parser keeps only their place.
 #pragma once
 
 #include <algorithm>
@@ -27,7 +30,9 @@ class XmlParser {
   static constexpr size_t kKeyLength = 15;
 
   XmlParser(XmlScanner<S>& scanner, xml& tree, DWORD maxContents, int maxLevel, bool stop)
-      : m_scanner(scanner), m_tree(tree), m_maxContents(maxContents), m_maxLevel(maxLevel), m_stop(stop) {}
+      : m_scanner(scanner), m_tree(tree), m_maxContents(maxContents), m_maxLevel(maxLevel), m_stop(stop) {
+    m_scanner.GatherText(true);
+  }
 
   bool Run() {
     if (m_maxLevel < 1) {
@@ -65,6 +70,9 @@ class XmlParser {
         case kXmlSpace:
           OnSpace();
           break;
+        case kXmlText:
+          token = OnText();
+          break;
         case kXmlProcessingEnd:
           ResetText();
           break;
@@ -94,7 +102,7 @@ class XmlParser {
       ++m_level;
     }
     if (!m_skipping) {
-      if (!m_tree.StartTag(m_scanner.GetTagName(), 0)) {
+      if (!m_tree.StartTag(m_scanner.TagName(), 0)) {
         LOG_W("Failed to starttag\n");
         return false;
       }
@@ -112,9 +120,9 @@ class XmlParser {
     return true;
   }
 
-  bool OnTagEnd(bool* finished) {
+  [[gnu::always_inline]] bool OnTagEnd(bool* finished) {
     if (m_previous == kXmlSpace) {
-      m_text.resize(m_lengthBeforeSpace);
+      CutText(m_lengthBeforeSpace);
       m_textEnd = m_endBeforeSpace;
     }
     --m_level;
@@ -122,9 +130,22 @@ class XmlParser {
       LOG_W("Level < 0\n");
       return false;
     }
-    int ending = m_level + 1;
-    bool inner = m_skipping && ending > m_skipLevel;
-    if (m_skipping && ending == m_skipLevel) {
+    if (m_skipping) {
+      if (!OnSkippedTagEnd()) return false;
+    } else {
+      if (!StoreText(m_tree.GetCurrent(), m_maxContents) || !CaptureKey()) return false;
+      if (m_level > 0) m_tree.EndTag();
+    }
+    ResetText();
+    *finished = m_stop && m_level == 0;
+    return true;
+  }
+
+  // An end tag while a part is left in the file: the elements inside the part leave no
+  // trace; at the end of the part's own element it is known what stays in the file.
+  bool OnSkippedTagEnd() {
+    bool inner = m_level + 1 > m_skipLevel;
+    if (!inner) {
       m_skipping = false;
       if (m_lastEnd != 0) {
         // Children stay in the file; the element's own text is kept in memory, since the
@@ -135,14 +156,10 @@ class XmlParser {
         m_skipped->SetFlags(0, xmlitem::kChildrenOnDisk);
         if (!StoreText(m_skipped, m_maxContents)) return false;
       }
-    } else if (!inner) {
-      if (!StoreText(m_tree.GetCurrent(), m_maxContents)) return false;
     }
     if (!CaptureKey()) return false;
     if (m_level > 0 && !inner) m_tree.EndTag();
     m_lastEnd = m_scanner.GetPosition();
-    ResetText();
-    *finished = m_stop && m_level == 0;
     return true;
   }
 
@@ -151,11 +168,13 @@ class XmlParser {
     if (keyLevel == 0 || static_cast<DWORD>(m_level) != keyLevel) return true;
     if (std::strcmp(m_scanner.GetTagName(), m_tree.GetKeyName()) != 0) return true;
     xmlitem* record = m_skipping ? m_skipped : m_tree.GetCurrent()->GetParent();
-    return m_tree.AddKey(m_text.data(), std::min(m_text.size(), kKeyLength), record);
+    std::string_view text = Text();
+    return m_tree.AddKey(text.data(), std::min(text.size(), kKeyLength), record);
   }
 
-  bool StoreText(xmlitem* node, DWORD limit) {
-    size_t length = m_text.size();
+  [[gnu::always_inline]] bool StoreText(xmlitem* node, DWORD limit) {
+    std::string_view text = Text();
+    size_t length = text.size();
     if (length == 0) return true;
     if (length > limit) {
       std::uint64_t start = m_textStart == kNone ? m_textEnd : m_textStart;
@@ -164,9 +183,9 @@ class XmlParser {
       return true;
     }
     size_t lead = 0;
-    while (lead < length && (m_text[lead] == '\t' || m_text[lead] == '\n' || m_text[lead] == ' ')) ++lead;
+    while (lead < length && (kXmlChars[static_cast<unsigned char>(text[lead])] & kXmlPlainBlank)) ++lead;
     try {
-      node->SetContents(std::string_view(m_text).substr(lead));
+      node->SetContents(text.substr(lead));
     } catch (const std::bad_alloc&) {
       LOG_W("Failed to add contents\n");
       return false;
@@ -177,32 +196,97 @@ class XmlParser {
   // Text between elements before a child's start tag is dropped; say so when it is more
   // than blanks.
   void NoteDroppedText() {
-    size_t first = m_text.find_first_not_of(" \t\n\r\f");
-    if (first == std::string::npos) return;
-    LOG_D("Contents before %s (%i)\n", m_scanner.GetTagName(), static_cast<int>(first));
+    if (m_firstWord == std::string_view::npos) return;
+    LOG_D("Contents before %s (%i)\n", m_scanner.GetTagName(), static_cast<int>(m_firstWord));
   }
 
   void OnWord() {
     if (m_textStart == kNone) m_textStart = m_scanner.GetTokenStart();
-    m_text.append(m_scanner.GetValue(), m_scanner.GetValueLength());
+    // A word starts with a character that is not blank, and space tokens hold only blanks.
+    if (m_firstWord == std::string_view::npos) m_firstWord = Text().size();
+    AppendText();
     m_textEnd = m_scanner.GetPosition();
   }
 
   void OnSpace() {
     if (m_previous != kXmlSpace) {
-      m_lengthBeforeSpace = m_text.size();
+      m_lengthBeforeSpace = Text().size();
       m_endBeforeSpace = m_textEnd;
     }
     if (m_textStart == kNone && m_scanner.GetKeptStart() != XmlScanner<S>::kNoPosition)
       m_textStart = m_scanner.GetKeptStart();
-    m_text.append(m_scanner.GetValue(), m_scanner.GetValueLength());
+    AppendText();
     m_textEnd = m_scanner.GetPosition();
   }
 
+  // A run of words and blanks: what its word and space tokens do one after the other.
+  // Returns the kind of its last token.
+  int OnText() {
+    size_t length = Text().size();
+    size_t size = m_scanner.GetValueLength();
+    size_t firstWord = m_scanner.GetFirstWord();
+    size_t trailing = m_scanner.GetTrailingBlanks();
+    std::uint64_t start = m_scanner.GetTokenStart();
+    if (firstWord > 0 && m_previous != kXmlSpace) {  // it opens with a space token
+      m_lengthBeforeSpace = length;
+      m_endBeforeSpace = m_textEnd;
+    }
+    int last = kXmlSpace;
+    if (firstWord < size) {
+      if (m_textStart == kNone) m_textStart = start + firstWord;
+      if (m_firstWord == std::string_view::npos) m_firstWord = length + firstWord;
+      if (trailing < size) {  // its last token is a space token after a word
+        m_lengthBeforeSpace = length + trailing;
+        m_endBeforeSpace = start + trailing;
+      } else {
+        last = kXmlWord;
+      }
+    }
+    AppendText();
+    m_textEnd = start + size;
+    return last;
+  }
+
+  std::string_view Text() const { return m_copied ? std::string_view(m_text) : m_inPlace; }
+
+  // Adds the value of the word or space token to the text: in place while it follows the
+  // text in the input, else copied.
+  void AppendText() {
+    std::string_view piece = m_scanner.Value();
+    if (!m_copied) {
+      if (S::kInputStaysPut && m_scanner.ValueInStream()) {
+        if (m_inPlace.empty()) {
+          m_inPlace = piece;
+          return;
+        }
+        if (piece.data() == m_inPlace.data() + m_inPlace.size()) {
+          m_inPlace = std::string_view(m_inPlace.data(), m_inPlace.size() + piece.size());
+          return;
+        }
+      }
+      m_text.assign(m_inPlace);
+      m_copied = true;
+    }
+    m_text.append(piece);
+  }
+
+  void CutText(size_t length) {
+    if (m_copied)
+      m_text.resize(length);
+    else
+      m_inPlace = m_inPlace.substr(0, length);
+  }
+
   void ResetText() {
-    m_text.clear();
+    if (m_copied) {
+      m_text.clear();
+      m_copied = false;
+    }
+    m_inPlace = {};
+    m_firstWord = std::string_view::npos;
     m_textStart = kNone;
-    m_textEnd = m_scanner.GetPosition();
+    // m_textEnd is set by the first word or space token: a text that ends before one is
+    // empty, and an empty text is never stored.
   }
 
   XmlScanner<S>& m_scanner;
@@ -211,12 +295,15 @@ class XmlParser {
   int m_maxLevel;
   bool m_stop;
 
-  std::string m_text;  // grows as needed: no text is ever cut
+  std::string m_text;           // grows as needed: no text is ever cut
+  std::string_view m_inPlace;   // the text where it lies in the input, while not copied
+  bool m_copied = false;        // the text is m_text
+  size_t m_firstWord = std::string_view::npos;  // where the text's first word starts
   size_t m_lengthBeforeSpace = 0;
   std::uint64_t m_endBeforeSpace = 0;
   std::uint64_t m_textStart = kNone;  // offset of the text's first character after the blanks passed over
   std::uint64_t m_textEnd = 0;        // offset just after the text's last character
-  std::uint64_t m_lastEnd = 0;        // offset after the last end tag
+  std::uint64_t m_lastEnd = 0;        // offset after the last end tag inside a part left in the file
   int m_level = -1;
   int m_previous = kXmlEnd;
   bool m_skipping = false;

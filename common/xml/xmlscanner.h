@@ -1,7 +1,12 @@
 // XmlScanner: cuts XML text from a stream (XmlFileStream or XmlMemStream) into tokens for
 // the parser: tags, attributes, runs of words and of blanks with the five standard
 // entities decoded, and the bodies of comments, CDATA sections, processing instructions
-// and entity declarations. A small state machine reading one character at a time.
+// and entity declarations. A small state machine reading one character at a time; a word,
+// a run of blanks or a tag that lies whole in the stream's buffer is taken in one step, and
+// a word or blank run taken so is left where it lies instead of being copied.
+//
+// A parser that only gathers text can take a whole run of words and blanks as one token
+// (kXmlText) instead of a word or space token each.
 //
 // Long runs are never cut: a run of more than 1023 characters comes as several tokens of
 // the same kind, and an end marker that falls across two data tokens is still found. The
@@ -12,7 +17,9 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "common/xml/xmlchars.h"
 #include "common/xml/xmlescape.h"
 
 enum XmlToken : int {
@@ -32,29 +39,10 @@ enum XmlToken : int {
   kXmlProcessingEnd = 12,
   kXmlEntityStart = 13,
   kXmlEntityEnd = 14,
+  // Only for a parser that gathers text (GatherText): a run of words and plain blanks at
+  // once, standing for the word and space tokens it holds.
+  kXmlText = 15,
 };
-
-// Blank characters of the scanner: tab, line feed, form feed, carriage return, space.
-inline bool XmlIsBlank(int c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
-
-// Character classes for taking runs of plain characters at once. A carriage return stops
-// every run, since the file stream folds CR-LF only in GetChar.
-enum : unsigned char {
-  kXmlEndsWord = 1,   // 0, '<', '&', a blank
-  kXmlEndsName = 2,   // 0, '/', '>', a blank
-  kXmlPlainBlank = 4, // tab, line feed, space: blanks a text passes over at its start
-};
-
-struct XmlCharClasses {
-  unsigned char of[256];
-  constexpr XmlCharClasses() : of() {
-    for (char c : {'\0', '<', '&'}) of[static_cast<unsigned char>(c)] |= kXmlEndsWord;
-    for (char c : {'\0', '/', '>'}) of[static_cast<unsigned char>(c)] |= kXmlEndsName;
-    for (char c : {' ', '\n', '\t', '\r', '\f'}) of[static_cast<unsigned char>(c)] |= kXmlEndsWord | kXmlEndsName;
-    for (char c : {' ', '\n', '\t'}) of[static_cast<unsigned char>(c)] |= kXmlPlainBlank;
-  }
-};
-inline constexpr XmlCharClasses kXmlChars;
 
 template <class S>
 class XmlScanner {
@@ -66,7 +54,7 @@ class XmlScanner {
 
   S& Stream() { return m_stream; }
 
-  int GetToken() {
+  [[gnu::always_inline]] int GetToken() {
     switch (m_state) {
       case State::kBody:
         return ScanBody();
@@ -78,14 +66,25 @@ class XmlScanner {
   }
 
   const char* GetValue() {
+    if (m_valueData != m_value) std::memcpy(m_value, m_valueData, m_valueLength);
     m_value[m_valueLength] = 0;
     return m_value;
   }
   size_t GetValueLength() const { return m_valueLength; }
+  // The value without a copy; valid until the next token.
+  std::string_view Value() const { return {m_valueData, m_valueLength}; }
+  // True when the value lies in the stream's buffer (for an XmlMemStream: in its text).
+  bool ValueInStream() const { return m_valueData != m_value; }
   const char* GetTagName() {
+    if (m_tagNameData) {
+      XmlCopy(m_tagName, m_tagNameData, m_tagNameLength);
+      m_tagNameData = nullptr;
+    }
     m_tagName[m_tagNameLength] = 0;
     return m_tagName;
   }
+  // The tag name without a copy; valid until the next token.
+  std::string_view TagName() const { return {m_tagNameData ? m_tagNameData : m_tagName, m_tagNameLength}; }
   const char* GetAttributeName() {
     m_attributeName[m_attributeNameLength] = 0;
     return m_attributeName;
@@ -101,6 +100,15 @@ class XmlScanner {
   std::uint64_t GetKeptStart() const { return m_keptStart; }
   // Offset just after the '>' that ended the last start tag (or its "/>").
   std::uint64_t GetTagEnd() const { return m_tagEnd; }
+
+  // Word and space tokens that lie whole in the stream's buffer come as kXmlText tokens,
+  // each one run of them, while this is on.
+  void GatherText(bool on) { m_gatherText = on; }
+  // After a kXmlText token: the index of its first word (its length when it holds only
+  // blanks), and the index where the blanks that close it start (its length when it ends
+  // in a word). Its blanks are tabs, line feeds and spaces only.
+  size_t GetFirstWord() const { return m_firstWord; }
+  size_t GetTrailingBlanks() const { return m_trailingBlanks; }
 
   // Hook for entities other than the five standard ones; this system resolves none.
   bool ResolveEntity(const char* /*name*/, size_t /*length*/, int* /*c*/) { return false; }
@@ -159,8 +167,30 @@ class XmlScanner {
     return ';';
   }
 
-  int ScanBody() {
+  void StartValue() {
     m_valueLength = 0;
+    m_valueData = m_value;
+  }
+
+  // The bytes ready in the stream's buffer; none when a character is pushed back or the
+  // input has ended, since those go one at a time.
+  const unsigned char* Ready(size_t* available) {
+    *available = 0;
+    if (m_pushed || m_ended) return nullptr;
+    return m_stream.Span(available);
+  }
+
+  [[gnu::always_inline]] int ScanBody() {
+    size_t available;
+    const unsigned char* p = Ready(&available);
+    if (available > 0)
+      if (int token = ScanInPlace(p, available)) return token;
+    return ScanBodyByChar();
+  }
+
+  // Kept out of line, so that the common path above stays small.
+  [[gnu::noinline]] int ScanBodyByChar() {
+    StartValue();
     int c = Read();
     m_tokenStart = m_charPosition;
     if (c == 0) return kXmlEnd;
@@ -175,6 +205,78 @@ class XmlScanner {
     return ScanWord(c);
   }
 
+  // A word or run of plain blanks that ends inside the buffer, taken where it lies, or a
+  // tag. 0 when the characters must go one at a time: entities, carriage returns and form
+  // feeds (folded by the file stream), and runs that reach the end of the buffer.
+  [[gnu::always_inline]] int ScanInPlace(const unsigned char* p, size_t available) {
+    unsigned char first = kXmlChars[p[0]];
+    size_t limit = available < kMaxValue ? available : kMaxValue;
+    size_t n;
+    int token;
+    if (!(first & kXmlEndsWord)) {
+      n = 1 + XmlWordLength(p + 1, limit - 1);
+      token = kXmlWord;
+    } else if (first & kXmlPlainBlank) {
+      n = 1 + XmlPlainBlankLength(p + 1, limit - 1);
+      if (n < limit && XmlIsBlank(p[n])) return 0;  // the run goes on with a CR or FF
+      token = kXmlSpace;
+    } else if (p[0] == '<') {
+      return ScanTagInPlace(p, available);
+    } else {
+      return 0;
+    }
+    if (n == available) return 0;  // the run may go on in the next buffer
+    // A blank after a word or a word after blanks: a parser that gathers text takes the
+    // rest of the run of words and plain blanks with it.
+    if (m_gatherText && n < limit && !(kXmlChars[p[n]] & kXmlEndsText)) {
+      size_t end = n + XmlTextLength(p + n, limit - n);
+      if (end < available) {
+        m_firstWord = token == kXmlSpace ? n : 0;
+        m_trailingBlanks = end;
+        while (m_trailingBlanks > m_firstWord && (kXmlChars[p[m_trailingBlanks - 1]] & kXmlPlainBlank))
+          --m_trailingBlanks;
+        n = end;
+        token = kXmlText;
+      }
+    }
+    m_tokenStart = m_stream.GetPosition();
+    m_stream.Skip(n);
+    m_keptStart = kNoPosition;
+    m_valueData = reinterpret_cast<const char*>(p);
+    m_valueLength = n;
+    return token;
+  }
+
+  // A start or end tag (without attributes it is whole here) when its name ends inside the
+  // buffer; sections and malformed tags go one character at a time.
+  [[gnu::always_inline]] int ScanTagInPlace(const unsigned char* p, size_t available) {
+    if (available < 2) return 0;
+    bool endTag = p[1] == '/';
+    size_t nameStart = endTag ? 2 : 1;
+    size_t i = nameStart + XmlNameLength(p + nameStart, available - nameStart);
+    if (i == available) return 0;
+    size_t nameLength = i - nameStart;
+    if (p[nameStart] == '!' || p[nameStart] == '?') return 0;
+    if (p[i] != '>') {
+      // Blanks after the name, then attributes or "/>"; anything else is malformed.
+      while (i < available && XmlIsBlank(p[i])) ++i;
+      if (i == available || p[i] == 0 || (endTag && p[i] != '>')) return 0;
+    }
+    m_tagNameLength = nameLength < kMaxName ? nameLength : kMaxName;
+    // A name in a text in memory is copied only when it is asked for.
+    m_tagNameData = reinterpret_cast<const char*>(p + nameStart);
+    if (!S::kInputStaysPut) GetTagName();
+    StartValue();
+    m_tokenStart = m_stream.GetPosition();
+    if (endTag) {
+      m_stream.Skip(i + 1);
+      return kXmlTagEnd;
+    }
+    m_stream.Skip(i);  // the character after the name and its blanks is the tag head's
+    m_state = State::kTagHead;
+    return kXmlTagStart;
+  }
+
   // Appends to the value the run of characters straight from the stream's buffer that
   // are none of the classes in stop; returns whether the value is full.
   bool TakeRun(unsigned char stop, bool match) {
@@ -184,7 +286,7 @@ class XmlScanner {
     size_t room = kMaxValue - m_valueLength;
     if (available > room) available = room;
     size_t n = 0;
-    while (n < available && ((kXmlChars.of[p[n]] & stop) != 0) == match) ++n;
+    while (n < available && ((kXmlChars[p[n]] & stop) != 0) == match) ++n;
     std::memcpy(m_value + m_valueLength, p, n);
     m_valueLength += n;
     m_stream.Skip(n);
@@ -219,6 +321,7 @@ class XmlScanner {
   // After '<'.
   int ScanTag() {
     m_tagNameLength = 0;
+    m_tagNameData = nullptr;
     int c = Read();
     bool endTag = c == '/';
     if (endTag) c = Read();
@@ -251,7 +354,7 @@ class XmlScanner {
     const unsigned char* p = m_stream.Span(&available);
     if (available == 0) return;
     size_t n = 0;
-    while (n < available && !(kXmlChars.of[p[n]] & kXmlEndsName)) ++n;
+    while (n < available && !(kXmlChars[p[n]] & kXmlEndsName)) ++n;
     size_t keep = std::min(n, kMaxName - m_tagNameLength);
     std::memcpy(m_tagName + m_tagNameLength, p, keep);
     m_tagNameLength += keep;
@@ -287,7 +390,19 @@ class XmlScanner {
   }
 
   // Attributes after a start tag's name.
-  int ScanTagHead() {
+  [[gnu::always_inline]] int ScanTagHead() {
+    size_t available;
+    const unsigned char* p = Ready(&available);
+    if (available > 0 && p[0] == '>') {
+      m_stream.Skip(1);
+      m_state = State::kBody;
+      m_tagEnd = m_stream.GetPosition();
+      return ScanBody();
+    }
+    return ScanTagHeadByChar();
+  }
+
+  [[gnu::noinline]] int ScanTagHeadByChar() {
     int c = ReadNonBlank();
     if (c == '>') {
       m_state = State::kBody;
@@ -305,7 +420,7 @@ class XmlScanner {
       return kXmlTagEnd;
     }
     m_attributeNameLength = 0;
-    m_valueLength = 0;
+    StartValue();
     while (c != '=') {
       if (c == 0) return kXmlEnd;
       if (c == '>') {
@@ -389,6 +504,7 @@ class XmlScanner {
     }
     const char* marker = Marker();
     size_t markerLength = std::strlen(marker);
+    StartValue();
     std::memcpy(m_value, m_carry, m_carryLength);
     m_valueLength = m_carryLength;
     m_carryLength = 0;
@@ -426,9 +542,11 @@ class XmlScanner {
   S m_stream;
   State m_state = State::kBody;
   char m_value[kMaxValue + 1];
+  const char* m_valueData = m_value;  // m_value, or the value's place in the stream's buffer
   size_t m_valueLength = 0;
   char m_tagName[kMaxName + 1] = {};
   size_t m_tagNameLength = 0;
+  const char* m_tagNameData = nullptr;  // the name where it lies in the input, not yet copied
   char m_attributeName[kMaxName + 1];
   size_t m_attributeNameLength = 0;
   int m_pushed = 0;
@@ -442,4 +560,7 @@ class XmlScanner {
   std::uint64_t m_tokenStart = 0;
   std::uint64_t m_keptStart = kNoPosition;
   std::uint64_t m_tagEnd = 0;
+  bool m_gatherText = false;
+  size_t m_firstWord = 0;
+  size_t m_trailingBlanks = 0;
 };

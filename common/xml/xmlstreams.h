@@ -42,6 +42,8 @@ class XmlSourceFile {
 class XmlFileStream {
  public:
   static constexpr size_t kBufferSize = 8192;
+  // The buffer is refilled as the file is read: what Span shows is gone after the next fill.
+  static constexpr bool kInputStaysPut = false;
 
   // Opens name for a parse: 'W' "Error opening %s\n", "fseek error %s\n" or
   // "ftell error %s\n" and false on failure.
@@ -90,6 +92,9 @@ class XmlFileStream {
 
 class XmlMemStream {
  public:
+  // The whole text is in memory for the whole parse: what Span shows stays valid.
+  static constexpr bool kInputStaysPut = true;
+
   int Open(const char* text, DWORD length) {
     m_text = text;
     m_length = length;

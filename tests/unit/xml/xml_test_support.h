@@ -11,71 +11,13 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "common/log/logentry.h"
 #include "common/xml/xml.h"
-#include "platform/kernel/thread.h"
+#include "support/log_capture.h"
 #include "support/scratch_dir.h"
 
 namespace xmltest {
 
-// Records the calling thread's log entries (type and message) while it lives; critical
-// entries end in a callback that only counts them.
-class LogCapture {
- public:
-  struct Entry {
-    char type;
-    std::string msg;
-  };
-
-  LogCapture() {
-    Entries().clear();
-    CriticalCount() = 0;
-    LogSetFlags(0x20, 0x20);  // no console noise
-    LogSetCriticalCallback([](char*) { ++CriticalCount(); });
-    LogSetThreadHook(&Hook, GetCurrentThreadId());
-  }
-  ~LogCapture() {
-    LogSetThreadHook(nullptr, GetCurrentThreadId());
-    LogSetCriticalCallback(nullptr);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  bool Has(char type, std::string_view msg) const {
-    for (const Entry& e : Entries())
-      if (e.type == type && e.msg == msg) return true;
-    return false;
-  }
-  bool HasType(char type) const {
-    for (const Entry& e : Entries())
-      if (e.type == type) return true;
-    return false;
-  }
-  int Criticals() const { return CriticalCount(); }
-  void Reset() { Entries().clear(); }
-  std::string Dump() const {
-    std::string text;
-    for (const Entry& e : Entries()) text += std::string(1, e.type) + " " + e.msg;
-    return text;
-  }
-  std::vector<std::string> Messages(char type) const {
-    std::vector<std::string> out;
-    for (const Entry& e : Entries())
-      if (e.type == type) out.push_back(e.msg);
-    return out;
-  }
-
- private:
-  static std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-  }
-  static int& CriticalCount() {
-    static int count = 0;
-    return count;
-  }
-  static void Hook(char*, t_logentry* entry) { Entries().push_back({entry->type, entry->msg}); }
-};
+using LogCapture = test_support::LogCapture;
 
 // Turns the trace ring off while it lives: large trees write a few trace statements per
 // node, which only slow the tests down.
