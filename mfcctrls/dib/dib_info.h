@@ -1,0 +1,39 @@
+// DibInfo: the packed layout a BITMAPINFOHEADER describes (header, masks, colour table,
+// pixel rows), offsets counted from the start of the header. Worked out in 64 bits, so a
+// header read from a file can never wrap a size; Valid says whether it describes a DIB
+// this class can address.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/gdi_constants.h"
+#include "platform/gdi/gdi_types.h"
+
+struct DibInfo {
+  DWORD compression = 0;
+  WORD bitCount = 0;      // planes x bits, rounded up to 1, 2, 4, 8, 16, 24 or 32
+  DWORD stride = 0;       // bytes per row, from the unrounded planes x bits
+  DWORD imageSize = 0;    // |height| x stride, or the header's image size when not 0
+  DWORD endOffset = 0;    // just past the pixel data
+  DWORD maskSize = 0;     // 12 for BI_BITFIELDS
+  DWORD colorCount = 0;   // entries of the colour table (8 bits or fewer)
+  DWORD colorTableSize = 0;
+  DWORD bitsOffset = 0;
+  DWORD maskOffset = 0;        // 0 without masks
+  DWORD colorTableOffset = 0;  // 0 without a table
+  DWORD allocSize = 0;         // always room for a full colour table
+  DWORD paletteEntries = 0;
+
+  // The rows as the pixel accessors address them: |height| x stride bytes from bitsOffset.
+  std::uint64_t uncompressedEnd = 0;
+  // The header asks for nothing out of reach: a positive width, a height whose magnitude
+  // exists, a depth of exactly 1, 2, 4, 8, 16, 24 or 32 bits (the rows are addressed with
+  // the same depth they are laid out with), no more colours than the depth has, and every
+  // size within 32 bits.
+  bool valid = false;
+
+  explicit DibInfo(const BITMAPINFOHEADER& header);
+};
+
+// |height| without overflow for INT_MIN.
+std::uint64_t DibRowCount(LONG height);
