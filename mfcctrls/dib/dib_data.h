@@ -59,6 +59,10 @@ class CDibData : public CObject {
   int FindNearestColor(COLORREF colour) const;
   void UpdateRowTable();
 
+  // Up to maxColors colours chosen by the octree quantizer with colorBits bits a channel;
+  // the number written, 0 on failure.
+  UINT GetOptimalColors(RGBQUAD* colours, UINT maxColors, UINT colorBits);
+
  protected:
   // Zeroes every field; the row table is released.
   void Clear();

@@ -1,0 +1,69 @@
+#include <gmock/gmock.h>
+
+#include "dib_fixture.h"
+#include "platform/types/winerror.h"
+
+namespace dib_test {
+namespace {
+
+bool SameColour(const RGBQUAD& a, const RGBQUAD& b) {
+  return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue && a.rgbReserved == 0;
+}
+
+TEST_F(DibTest, OptimalColoursOfOneAndTwoColourImages) {
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 3, .height = 2, .bits = 24})));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) dib.SetPixel(x, y, RGB(10, 20, 30));
+  }
+  RGBQUAD table[256] = {};
+  ASSERT_EQ(dib.GetOptimalColors(table, 256, 8), 1u);
+  EXPECT_TRUE(SameColour(table[0], RGBQUAD{30, 20, 10, 0}));
+
+  dib.SetPixel(0, 0, RGB(255, 0, 0));
+  dib.SetPixel(1, 1, RGB(0, 0, 255));
+  ASSERT_EQ(dib.GetOptimalColors(table, 256, 8), 3u);
+  // Leaves in the tree's child order: dark (index 0), blue (index 1), red (index 4).
+  EXPECT_TRUE(SameColour(table[0], RGBQUAD{30, 20, 10, 0}));
+  EXPECT_TRUE(SameColour(table[1], RGBQUAD{255, 0, 0, 0}));
+  EXPECT_TRUE(SameColour(table[2], RGBQUAD{0, 0, 255, 0}));
+}
+
+TEST_F(DibTest, OptimalColoursStayWithinTheMaximum) {
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 20, .height = 1, .bits = 32})));
+  for (int x = 0; x < 20; ++x) dib.SetPixel(x, 0, RGB(x * 12, 255 - x * 12, x * 5));
+  RGBQUAD table[16] = {};
+  UINT n = dib.GetOptimalColors(table, 16, 4);
+  EXPECT_GE(n, 1u);
+  EXPECT_LE(n, 16u);
+}
+
+TEST_F(DibTest, UnreadablePixelsCountAsWhite) {
+  // Index 3 lies outside a two-colour table.
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 1, .height = 1, .bits = 8, .clrUsed = 2, .colours = {{0, 0, 0, 0}, {1, 1, 1, 0}}})));
+  dib.SetPixelValue(0, 0, 3);
+  RGBQUAD table[4] = {};
+  ASSERT_EQ(dib.GetOptimalColors(table, 4, 8), 1u);
+  EXPECT_TRUE(SameColour(table[0], RGBQUAD{255, 255, 255, 0}));
+}
+
+TEST_F(DibTest, OptimalColoursRefuseWhatTheyCannotServe) {
+  RGBQUAD table[4] = {{7, 7, 7, 7}};
+  CDibData empty;
+  EXPECT_EQ(empty.GetOptimalColors(table, 4, 8), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(MakeDib({.bits = 24})));
+  for (auto [maximum, bits] : {std::pair<UINT, UINT>{0, 8}, {4, 0}, {4, 9}}) {
+    SetLastError(0);
+    EXPECT_EQ(dib.GetOptimalColors(table, maximum, bits), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_EQ(table[0].rgbRed, 7);
+}
+
+}  // namespace
+}  // namespace dib_test
