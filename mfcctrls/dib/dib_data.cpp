@@ -125,29 +125,12 @@ BOOL CDibData::Attach(HGLOBAL hDib) {
 
   if (info.maskOffset != 0) {
     auto* masks = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(header) + info.maskOffset);
-    if (masks[0] == 0 && masks[1] == 0 && masks[2] == 0) {
-      if (const DefaultMasks* d = DefaultsFor(info.bitCount)) {
-        std::memcpy(masks, d->masks, sizeof d->masks);
-        std::memcpy(m_dwMasks, d->masks, sizeof m_dwMasks);
-        std::memcpy(m_wShifts, d->shifts, sizeof m_wShifts);
-        std::memcpy(m_wLosses, d->losses, sizeof m_wLosses);
-      }
-    } else {
-      for (int i = 0; i < 3; ++i) {
-        m_dwMasks[i] = masks[i];
-        if (masks[i] == 0) continue;
-        WORD shift = 0;
-        while (!(masks[i] >> shift & 1u)) ++shift;
-        short width = 0;
-        while (shift + width < 32 && (masks[i] >> (shift + width) & 1u)) ++width;
-        m_wShifts[i] = shift;
-        m_wLosses[i] = static_cast<short>(8 - width);
-      }
-    }
-  } else if (const DefaultMasks* d = DefaultsFor(info.bitCount)) {
-    std::memcpy(m_dwMasks, d->masks, sizeof m_dwMasks);
-    std::memcpy(m_wShifts, d->shifts, sizeof m_wShifts);
-    std::memcpy(m_wLosses, d->losses, sizeof m_wLosses);
+    SetMasks(masks, info.bitCount);
+    // Three zero masks mean the defaults, which the block then holds too.
+    if (masks[0] == 0 && masks[1] == 0 && masks[2] == 0) std::memcpy(masks, m_dwMasks, sizeof m_dwMasks);
+  } else {
+    constexpr DWORD kNone[3] = {0, 0, 0};
+    SetMasks(kNone, info.bitCount);
   }
 
   m_hDib = hDib;
@@ -161,6 +144,27 @@ BOOL CDibData::Attach(HGLOBAL hDib) {
   if (m_ppRows) UpdateRowTable();
   MyTrace(-1, "CDibData::Attach() = TRUE\n");
   return TRUE;
+}
+
+void CDibData::SetMasks(const DWORD masks[3], WORD bitCount) {
+  if (masks[0] == 0 && masks[1] == 0 && masks[2] == 0) {
+    if (const DefaultMasks* d = DefaultsFor(bitCount)) {
+      std::memcpy(m_dwMasks, d->masks, sizeof m_dwMasks);
+      std::memcpy(m_wShifts, d->shifts, sizeof m_wShifts);
+      std::memcpy(m_wLosses, d->losses, sizeof m_wLosses);
+    }
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    m_dwMasks[i] = masks[i];
+    if (masks[i] == 0) continue;
+    WORD shift = 0;
+    while (!(masks[i] >> shift & 1u)) ++shift;
+    short width = 0;
+    while (shift + width < 32 && (masks[i] >> (shift + width) & 1u)) ++width;
+    m_wShifts[i] = shift;
+    m_wLosses[i] = static_cast<short>(8 - width);
+  }
 }
 
 HGLOBAL CDibData::Detach() {

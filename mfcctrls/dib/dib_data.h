@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "mfcctrls/dib/dib_info.h"
+#include "platform/afx/afx_gdiobj.h"
 #include "platform/afx/afx_runtime.h"
 #include "platform/kernel/global_memory.h"
 
@@ -23,6 +24,24 @@ class CDibData : public CObject {
   BOOL DeleteObject();
   BOOL Attach(HGLOBAL hDib);
   HGLOBAL Detach();
+
+  // Building from a bitmap or DIB section; the object must be empty.
+  BOOL CreateDIB(CBitmap* pbmpSrc, BOOL bCompress = FALSE);
+  BOOL CreateDIB(HBITMAP hBitmap, BOOL bCompress = FALSE);
+  // The first step of CreateDIB: a new unlocked block with the header, masks and colour
+  // table (pixels too for a run-length section, then *pbBitsCopied is set).
+  HGLOBAL CreateBitmapInfo(CBitmap* pbmpSrc, BOOL* pbBitsCopied);
+  // A new DIB of this one's size with another depth and zeroed pixels.
+  std::unique_ptr<CDibData> CreateEmptyDIB(WORD wBitCount);
+  // This image converted to another depth; null when it cannot be.
+  std::unique_ptr<CDibData> GetConvertedDIB(WORD wBitCount, BOOL bOptimize = FALSE);
+
+  // Exchange with GDI and files.
+  BOOL SetDIBits(CBitmap* pbmpDest);
+  BOOL SetDIBits(HBITMAP hBitmap);
+  HBITMAP CreateDIBitmap();
+  HBITMAP LoadDIB(LPCSTR path);
+  BOOL SaveDIB(LPCSTR path, CBitmap* pbmpSrc = nullptr, BOOL bCompress = FALSE);
 
   // Header accessors; each needs an attached block.
   BITMAPINFOHEADER* GetHeader() const;
@@ -67,6 +86,14 @@ class CDibData : public CObject {
   // Zeroes every field; the row table is released.
   void Clear();
   bool ChannelMasked() const;
+  // Masks, shifts and losses from three masks (the defaults for the depth when all are 0).
+  void SetMasks(const DWORD masks[3], WORD bitCount);
+  // Copies every pixel of this DIB into target: raw values, nearest table colours or colours.
+  void CopyRawPixels(CDibData& target) const;
+  void CopyNearestPixels(CDibData& target) const;
+  void CopyColourPixels(CDibData& target) const;
+  // CreateDIB's GDI part: header, then pixels from the screen-compatible DC into the block.
+  BOOL FetchBits(HBITMAP hBitmap, HGLOBAL hDib, BOOL bCompress);
 
   HGLOBAL m_hDib = nullptr;
   BITMAPINFOHEADER* m_pHeader = nullptr;
@@ -81,6 +108,13 @@ class CDibData : public CObject {
   WORD m_wShifts[3] = {};
   // Signed: a mask wider than 8 bits has a negative loss, a channel widened to fit it.
   short m_wLosses[3] = {};
+};
+
+// A bitmap handle wrapped for one call; the handle stays the caller's.
+class BorrowedBitmap : public CBitmap {
+ public:
+  explicit BorrowedBitmap(HBITMAP hBitmap) { Attach(hBitmap); }
+  ~BorrowedBitmap() override { Detach(); }
 };
 
 // The dumps behind DumpDibFile; each reads only within the size bytes it is given.

@@ -1,0 +1,208 @@
+// CDibData's exchange with GDI bitmaps and with .bmp files.
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "mfcctrls/dib/dib_data.h"
+#include "mfcctrls/dib/dib_tracks.h"
+#include "mfcctrls/dib/my_trace.h"
+#include "platform/afx/afx_debug.h"
+#include "platform/kernel/handles.h"
+#include "platform/types/winerror.h"
+
+namespace {
+
+constexpr WORD kBmpType = 0x4D42;  // "BM"
+// Files beyond this are no bitmaps worth reading into memory.
+constexpr std::streamoff kMaxBmpFile = std::streamoff{256} << 20;
+
+const char* TrueFalse(BOOL value) { return value ? "TRUE" : "FALSE"; }
+
+bool IsRle(const BITMAPINFOHEADER* header) {
+  return header->biCompression == BI_RLE8 || header->biCompression == BI_RLE4;
+}
+
+}  // namespace
+
+BOOL CDibData::SetDIBits(HBITMAP hBitmap) {
+  BorrowedBitmap bitmap(hBitmap);
+  return SetDIBits(&bitmap);
+}
+
+BOOL CDibData::SetDIBits(CBitmap* pbmpDest) {
+  MyTrace(1, "CDibData::SetDIBits(pbmpDest = 0x%p)\n", static_cast<void*>(pbmpDest));
+  ASSERT(pbmpDest && pbmpDest->GetSafeHandle() && m_pHeader);
+  BOOL result = FALSE;
+  BITMAP bm{};
+  if (!pbmpDest) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+  } else if (!pbmpDest->GetSafeHandle()) {
+    ::SetLastError(ERROR_INVALID_HANDLE);
+  } else if (m_pHeader && pbmpDest->GetBitmap(&bm)) {
+    ASSERT(std::uint64_t(bm.bmHeight) == DibRowCount(m_pHeader->biHeight));
+    ASSERT(bm.bmWidth == m_pHeader->biWidth && bm.bmBitsPixel == m_pHeader->biBitCount &&
+           bm.bmPlanes == m_pHeader->biPlanes);
+    result = ::SetDIBits(nullptr, static_cast<HBITMAP>(pbmpDest->GetSafeHandle()), 0, static_cast<UINT>(bm.bmHeight),
+                         m_pBits, reinterpret_cast<const BITMAPINFO*>(m_pHeader), DIB_RGB_COLORS) != 0;
+  }
+  MyTrace(-1, "CDibData::SetDIBits() = %s\n", TrueFalse(result));
+  return result;
+}
+
+HBITMAP CDibData::CreateDIBitmap() {
+  MyTrace(1, "CDibData::CreateDIBitmap()\n");
+  if (!m_pHeader) {
+    MyTrace(-1, "CDibData::CreateDIBitmap() = FALSE\n");
+    return nullptr;
+  }
+  HBITMAP section = nullptr;
+  void* bits = nullptr;
+  if (m_wBitCount == 2) {
+    // Drawing code takes no 2-bit DIBs: this object becomes the 4-bit copy.
+    MyTrace(0, "Converting to 4 bits-per-pixel\n");
+    std::unique_ptr<CDibData> four = GetConvertedDIB(4, FALSE);
+    if (four) {
+      MyTrace(0, "Create DIB section\n");
+      section = ::CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(four->m_pHeader), DIB_RGB_COLORS, &bits,
+                                   nullptr, 0);
+      if (section) {
+        DeleteObject();
+        Attach(four->Detach());
+      }
+    }
+  } else {
+    section = ::CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(m_pHeader), DIB_RGB_COLORS, &bits,
+                                 nullptr, 0);
+    MyTrace(0, "0x%p = CreateDIBitmap();\n", static_cast<void*>(section));
+  }
+  if (section) SetDIBits(section);
+  MyTrace(-1, "CDibData::CreateDIBitmap() = 0x%p\n", static_cast<void*>(section));
+  return section;
+}
+
+HBITMAP CDibData::LoadDIB(LPCSTR path) {
+  MyTrace(1, "CDibData::LoadDIB(%s)\n", path ? path : "(null)");
+  ASSERT(path && !m_pHeader);
+  auto fail = [](DWORD error) -> HBITMAP {
+    if (error != ERROR_SUCCESS) ::SetLastError(error);
+    MyTrace(-1, "CDibData::LoadDIB() = NULL\n");
+    return nullptr;
+  };
+  if (!path) return fail(ERROR_INVALID_PARAMETER);
+  DumpDibFile(path, FALSE);
+  if (m_pHeader) return fail(ERROR_ALREADY_INITIALIZED);
+
+  MyTrace(0, "Reading file\n");
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::streamoff length = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  BITMAPFILEHEADER fileHeader{};
+  if (length < 0 || length > kMaxBmpFile || !file.seekg(0) ||
+      !file.read(reinterpret_cast<char*>(&fileHeader), sizeof fileHeader)) {
+    MyTrace(0, "File Exception\n");
+    return fail(ERROR_SUCCESS);
+  }
+  MyTrace(0, "Checking if valid DIB file\n");
+  if (fileHeader.bfType != kBmpType) return fail(ERROR_SUCCESS);
+
+  const auto rest = static_cast<UINT>(length - static_cast<std::streamoff>(sizeof fileHeader));
+  HGLOBAL hDib = DibGlobalAlloc(rest);
+  auto* block = hDib ? static_cast<char*>(DibGlobalLock(hDib)) : nullptr;
+  if (!block) {
+    if (hDib) DibGlobalFree(hDib);
+    return fail(ERROR_SUCCESS);
+  }
+  const bool read = static_cast<bool>(file.read(block, rest));
+  DibGlobalUnlock(hDib);
+  if (!read) {
+    MyTrace(0, "File Exception\n");
+    DibGlobalFree(hDib);
+    return fail(ERROR_SUCCESS);
+  }
+  if (!Attach(hDib)) {
+    DibGlobalFree(hDib);
+    return fail(ERROR_SUCCESS);
+  }
+
+  auto section = static_cast<HBITMAP>(
+      ::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  MyTrace(0, "0x%p = LoadImage(...)\n", static_cast<void*>(section));
+  if (!section) section = CreateDIBitmap();
+  if (!section) {
+    DeleteObject();
+    return fail(ERROR_SUCCESS);
+  }
+
+  if (IsRle(m_pHeader)) {
+    // Keep the section's decoded rows, and say so in the header, so the pixels can be
+    // addressed like any other DIB's.
+    DIBSECTION ds{};
+    const bool described = ::GetObjectA(section, sizeof ds, &ds) != 0 && ds.dsBm.bmBits;
+    const DibInfo decoded(ds.dsBmih);
+    HGLOBAL detached = Detach();
+    HGLOBAL grown = described && decoded.valid
+                        ? ::GlobalReAlloc(detached, decoded.endOffset, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                        : nullptr;
+    if (!grown) {
+      DibGlobalFree(detached);
+      ::DeleteObject(section);
+      return fail(ERROR_SUCCESS);
+    }
+    if (grown != detached) {
+      int i = FindDibTrack(detached);
+      if (i >= 0) g_DibTracks[i].hDib = grown;
+    }
+    auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(grown));
+    header->biCompression = BI_RGB;
+    header->biSizeImage = decoded.imageSize;
+    std::memcpy(reinterpret_cast<BYTE*>(header) + decoded.bitsOffset, ds.dsBm.bmBits, decoded.imageSize);
+    ::GlobalUnlock(grown);
+    if (!Attach(grown)) {
+      DibGlobalFree(grown);
+      ::DeleteObject(section);
+      return fail(ERROR_SUCCESS);
+    }
+  }
+  MyTrace(-1, "CDibData::LoadDIB() = 0x%p\n", static_cast<void*>(section));
+  return section;
+}
+
+BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress) {
+  MyTrace(1, "CDibData::SaveDIB(%s, pbmpSrc = 0x%p, bCompress = %s)\n", path ? path : "(null)",
+          static_cast<void*>(pbmpSrc), TrueFalse(bCompress));
+  ASSERT(path && (pbmpSrc || m_pHeader));
+  auto fail = [](DWORD error) {
+    if (error != ERROR_SUCCESS) ::SetLastError(error);
+    MyTrace(-1, "CDibData::SaveDIB() = FALSE\n");
+    return FALSE;
+  };
+  if (!path) return fail(ERROR_INVALID_PARAMETER);
+
+  CDibData built;
+  const CDibData* dib = this;
+  if (pbmpSrc) {
+    if (!built.CreateDIB(pbmpSrc, bCompress)) return fail(ERROR_SUCCESS);
+    dib = &built;
+  } else if (!m_pHeader) {
+    return fail(ERROR_SUCCESS);
+  } else if (bCompress && (m_wBitCount == 4 || m_wBitCount == 8) && !IsRle(m_pHeader)) {
+    if (HBITMAP section = CreateDIBitmap()) {
+      if (built.CreateDIB(section, TRUE)) dib = &built;
+      ::DeleteObject(section);
+    }
+  }
+
+  BITMAPFILEHEADER fileHeader{};
+  fileHeader.bfType = kBmpType;
+  fileHeader.bfSize = dib->GetDibSize() + sizeof fileHeader;
+  fileHeader.bfOffBits = dib->GetBitsOffset() + sizeof fileHeader;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
+  file.write(reinterpret_cast<const char*>(dib->GetHeader()), dib->GetDibSize());
+  file.close();
+  if (!file) {
+    MyTrace(0, "File Exception\n");
+    return fail(ERROR_SUCCESS);
+  }
+  MyTrace(-1, "CDibData::SaveDIB() = TRUE\n");
+  return TRUE;
+}
