@@ -1,0 +1,115 @@
+// The deal and print tool buttons: nothing without a tool, a box for a missing or
+// unstartable one, and a tool started detached from its exact path: no shell, no
+// arguments, no descriptor of the program, no console, a session of its own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/resources/resource.h"
+#include "card_distribution_fixture.h"
+#include "platform/clock/clock.h"
+
+namespace card_distribution_test {
+namespace {
+
+namespace headless = platform::display::headless;
+
+constexpr int kProgramDescriptor = 77;
+
+// A shell script that reports what it got into the marker file, written whole at the end.
+void WriteReportingTool(const std::string& path, const std::string& marker) {
+  test_support::ScratchDir::Write(path,
+                                  "#!/bin/sh\n"
+                                  "out=$(readlink /proc/$$/fd/1)\n"
+                                  "if [ -e /proc/$$/fd/" + std::to_string(kProgramDescriptor) +
+                                      " ]; then fd=open; else fd=closed; fi\n"
+                                      "read -r stat < /proc/$$/stat\n"
+                                      "set -- ${stat##*) }\n"
+                                      "printf 'stdout=%s fd=%s session-leader=%s' \"$out\" \"$fd\" "
+                                      "\"$([ \"$4\" = \"$$\" ] && echo yes || echo no)\" > '" +
+                                      marker + ".tmp'\n"
+                                      "mv '" + marker + ".tmp' '" + marker + "'\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+// The marker's text once the tool has written it; empty after 10 seconds without it.
+std::string WaitForMarker(const std::string& marker) {
+  const DWORD start = GetTickCount();
+  while (!std::filesystem::exists(marker) && GetTickCount() - start < 10000) Sleep(10);
+  return test_support::ScratchDir::Read(marker);
+}
+
+class ToolsTest : public CardDistributionTest {
+ protected:
+  void SetTool(const char* entry, const std::string& path) {
+    m_profile.WriteProfileString("Parameters", entry, path.c_str());
+  }
+};
+
+TEST_F(ToolsTest, AToolIsStartedFromItsExactPathDetachedAndWithNothingOfTheProgram) {
+  // A name that a shell would split into two commands.
+  const std::string tool = m_scratch / "deal tool; touch started-by-a-shell";
+  const std::string marker = m_scratch / "marker";
+  WriteReportingTool(tool, marker);
+  SetTool("DealTool", tool);
+  Show(*m_page);
+  int descriptor = ::open("/dev/null", O_RDONLY);  // without close-on-exec, as a careless library might
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::dup2(descriptor, kProgramDescriptor), kProgramDescriptor);
+  Click(*m_page, IDC_CARDS_DEAL_TOOL);
+  ::close(kProgramDescriptor);
+  ::close(descriptor);
+
+  EXPECT_EQ(WaitForMarker(marker), "stdout=/dev/null fd=closed session-leader=yes");
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_FALSE(std::filesystem::exists(m_scratch / "started-by-a-shell"));
+  EXPECT_FALSE(std::filesystem::exists("started-by-a-shell"));
+}
+
+TEST_F(ToolsTest, ThePrintToolButtonStartsThePrintTool) {
+  const std::string marker = m_scratch / "printed";
+  WriteReportingTool(m_scratch / "print", marker);
+  SetTool("PrintTool", m_scratch / "print");
+  SetTool("DealTool", m_scratch / "no-such-deal-tool");
+  Show(*m_page);
+  Click(*m_page, IDC_CARDS_PRINT_TOOL);
+  EXPECT_NE(WaitForMarker(marker), "");
+  EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(ToolsTest, NoToolMissingToolOrOneThatCannotRun) {
+  test_support::ScratchDir::Write(m_scratch / "not-executable", "#!/bin/sh\nexit 0\n");
+  ::chmod((m_scratch / "not-executable").c_str(), 0644);
+  test_support::ScratchDir::Write(m_scratch / "no-interpreter", "touch ran-through-a-shell\n");
+  ::chmod((m_scratch / "no-interpreter").c_str(), 0755);
+  std::filesystem::create_directory(m_scratch / "a-folder");
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"none chosen", "", ""},
+      {"missing", m_scratch / "gone", "Tool not found"},
+      {"a folder", m_scratch / "a-folder", "Tool not found"},
+      {"not executable", m_scratch / "not-executable", "Error launching Tool "},
+      {"no interpreter line", m_scratch / "no-interpreter", "Error launching Tool "},
+  };
+  Show(*m_page);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless::ClearMessageBoxes();
+    SetTool("DealTool", c.path);
+    Click(*m_page, IDC_CARDS_DEAL_TOOL);
+    EXPECT_EQ(Boxes(), c.box);
+    if (*c.box) {
+      EXPECT_EQ(headless::ShownMessageBoxes()[0].caption, "Error");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_scratch / "ran-through-a-shell"));
+}
+
+}  // namespace
+}  // namespace card_distribution_test
