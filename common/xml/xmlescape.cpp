@@ -10,19 +10,11 @@ struct Entity {
   const char* name;
   size_t length;
   char ch;
-  const char* escaped;
 };
 
 constexpr Entity kEntities[] = {
-    {"gt", 2, '>', "&gt;"},   {"lt", 2, '<', "&lt;"},       {"amp", 3, '&', "&amp;"},
-    {"apos", 4, '\'', "&apos;"}, {"quot", 4, '"', "&quot;"},
+    {"gt", 2, '>'}, {"lt", 2, '<'}, {"amp", 3, '&'}, {"apos", 4, '\''}, {"quot", 4, '"'},
 };
-
-const Entity* EntityFor(char c) {
-  for (const Entity& e : kEntities)
-    if (e.ch == c) return &e;
-  return nullptr;
-}
 
 // Longest entity name the scanner reads, as in the text "&quot;".
 constexpr int kMaxEntityName = 31;
@@ -38,20 +30,15 @@ int XmlEntityChar(const char* name, size_t length) {
 size_t XmlEscapedExtra(std::string_view text) {
   size_t extra = 0;
   for (char c : text)
-    if (const Entity* e = EntityFor(c)) extra += std::strlen(e->escaped) - 1;
+    if (std::string_view e = XmlEntityOf(c); !e.empty()) extra += e.size() - 1;
   return extra;
 }
 
 void XmlEscape(std::string_view text, std::string& out) {
-  size_t run = 0;  // start of the run of plain characters not yet copied
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c != '"' && c != '&' && c != '\'' && c != '<' && c != '>') continue;
-    out.append(text.data() + run, i - run);
-    out.append(EntityFor(c)->escaped);
-    run = i + 1;
-  }
-  out.append(text.data() + run, text.size() - run);
+  XmlEscapeTo(text, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
 }
 
 int XmlUnescape(char* text, int length) {

@@ -36,8 +36,12 @@ bool xml::LoadFromBuffer(const char* text, DWORD length, DWORD maxContents, int 
 }
 
 bool xml::LoadElementFromBuffer(const char* name, const char* text, DWORD length) {
-  std::string startTag = name[0] == '<' ? std::string(name) : "<" + std::string(name) + ">";
-  std::string endTag = "</" + startTag.substr(1);
+  // Built by appending: g++ 12 at -O3 takes "<" + std::string for an overlapping copy.
+  bool bare = name[0] != '<';
+  std::string startTag(bare ? "<" : "");
+  startTag.append(name).append(bare ? ">" : "");
+  std::string endTag("</");
+  endTag.append(startTag, 1, std::string::npos);
   // Searched within length only, the end tag after the start tag.
   std::string_view whole(text, length);
   size_t start = whole.find(startTag);

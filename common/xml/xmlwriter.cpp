@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -117,18 +118,9 @@ bool WriteTree(xml* tree, xmlitem* top, Writer& writer) {
   return ok;
 }
 
-// The node's contents escaped into out; false after 'W' "Malloc error\n".
-bool Escape(const xmlitem& node, std::string& out) {
-  out.clear();
-  try {
-    XmlEscape(node.Contents(), out);
-  } catch (const std::bad_alloc&) {
-    LOG_W("Malloc error\n");
-    return false;
-  }
-  return true;
-}
-
+// Writes to a file through a buffer of its own: a tree is written in many small pieces,
+// and a library call per piece would cost more than the rest of the writing. A failed
+// write is reported by the piece that finds it, or by Flush.
 class FileWriter {
  public:
   FileWriter(std::FILE* file, DWORD flags) : m_file(file), m_flags(flags) {}
@@ -143,15 +135,32 @@ class FileWriter {
     return Put("<") && Put(node.Name()) && Put(">") && LineEnd() && Text(node) && LineEnd() && Put("</") &&
            Put(node.Name()) && Put(">") && LineEnd();
   }
-  bool Put(std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), m_file) == piece.size(); }
+  bool Put(std::string_view piece) {
+    if (piece.size() > sizeof m_buffer - m_used) return Flush() && PutAfterFlush(piece);
+    std::memcpy(m_buffer + m_used, piece.data(), piece.size());
+    m_used += piece.size();
+    return true;
+  }
+  bool Flush() {
+    size_t used = m_used;
+    m_used = 0;
+    return std::fwrite(m_buffer, 1, used, m_file) == used;
+  }
 
  private:
+  bool PutAfterFlush(std::string_view piece) {
+    if (piece.size() > sizeof m_buffer) return std::fwrite(piece.data(), 1, piece.size(), m_file) == piece.size();
+    return Put(piece);
+  }
   bool LineEnd() { return !(m_flags & xml::kLinePerItem) || Put("\n"); }
-  bool Text(const xmlitem& node) { return Escape(node, m_escaped) && Put(m_escaped); }
+  bool Text(const xmlitem& node) {
+    return XmlEscapeTo(node.Contents(), [this](std::string_view piece) { return Put(piece); });
+  }
 
   std::FILE* m_file;
   DWORD m_flags;
-  std::string m_escaped;
+  size_t m_used = 0;
+  char m_buffer[1 << 16];
 };
 
 class BufferWriter {
@@ -165,10 +174,11 @@ class BufferWriter {
   bool Leaf(const xmlitem& node, int level) { return Open(node, level) && Close(node, level); }
 
  private:
-  bool Text(const xmlitem& node) { return Escape(node, m_escaped) && m_out.Put(m_escaped); }
+  bool Text(const xmlitem& node) {
+    return XmlEscapeTo(node.Contents(), [this](std::string_view piece) { return m_out.Put(piece); });
+  }
 
   XmlBufferWriter& m_out;
-  std::string m_escaped;
 };
 
 struct FileCloser {
@@ -190,8 +200,14 @@ std::FILE* CreateTempBeside(const std::string& target, std::string* name) {
 }  // namespace
 
 bool xmlitem::Save(xml* tree, std::FILE* file, int level, DWORD flags) {
-  FileWriter writer(file, level == 0 ? flags : flags & ~xml::kNoRootEndTag);
-  return WriteTree(tree, this, writer);
+  std::unique_ptr<FileWriter> writer(new (std::nothrow)
+                                         FileWriter(file, level == 0 ? flags : flags & ~xml::kNoRootEndTag));
+  if (!writer) {
+    LOG_W("Malloc error\n");
+    return false;
+  }
+  bool ok = WriteTree(tree, this, *writer);
+  return writer->Flush() && ok;
 }
 
 bool xmlitem::SaveToBuffer(xml* tree, XmlBufferWriter& out) {
@@ -206,13 +222,11 @@ bool xml::Save(const char* file, DWORD flags) {
     return false;
   }
   std::string tempName;
-  std::vector<char> buffer(1 << 16);  // outlives the stream that writes through it
   std::unique_ptr<std::FILE, FileCloser> out(CreateTempBeside(file, &tempName));
   if (!out) {
     LOG_W("Error storing xmlfile %s\n", file);
     return false;
   }
-  std::setvbuf(out.get(), buffer.data(), _IOFBF, buffer.size());
   bool ok = std::fwrite(kDeclaration.data(), 1, kDeclaration.size(), out.get()) == kDeclaration.size() &&
             m_root->Save(this, out.get(), 0, flags);
   ok = std::fflush(out.get()) == 0 && ok;

@@ -26,7 +26,7 @@ Resources& TheResources() {
   return *resources;
 }
 
-std::string IdKey(WORD id) { return "#" + std::to_string(id); }
+std::string IdKey(WORD id) { return std::string("#").append(std::to_string(id)); }
 
 std::string NameKey(const std::string& name) {
   std::string key = name;

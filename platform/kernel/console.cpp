@@ -81,7 +81,7 @@ std::string ConsoleColourSequence(WORD attributes) {
   int fg = attributes & 0x0F;
   int bg = (attributes >> 4) & 0x0F;
   if (fg == 7 && bg == 0) return "\x1b[0m";
-  std::string text = "\x1b[0;" + std::to_string(((fg & 8) ? 90 : 30) + AnsiColour(fg));
+  std::string text = std::string("\x1b[0;").append(std::to_string(((fg & 8) ? 90 : 30) + AnsiColour(fg)));
   if (bg) text += ";" + std::to_string(((bg & 8) ? 100 : 40) + AnsiColour(bg));
   return text + "m";
 }

@@ -14,7 +14,7 @@ namespace {
 // An integer id as "#123", a string in upper case.
 std::string KeyOf(LPCSTR text) {
   auto value = reinterpret_cast<std::uintptr_t>(text);
-  if (value <= 0xFFFFu) return "#" + std::to_string(value);
+  if (value <= 0xFFFFu) return std::string("#").append(std::to_string(value));
   std::string key(text);
   std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return key;

@@ -59,6 +59,31 @@ TEST(XmlSave, ATextNextToChildrenIsWrittenAfterThemAndReadsBack) {
   EXPECT_EQ(ReadFile(dir.File("t.xml")), kDeclaration + "<a>\n<b>\n1\n</b>\nown\n</a>\n");
 }
 
+// The file writer gathers what it writes in a buffer of 64 KiB: texts that fill it, cross
+// its end with an entity, or are longer than it must come out whole and in order.
+TEST(XmlSave, TextsAroundTheWriteBufferSizeAreWrittenWhole) {
+  xmltest::TempDir dir;
+  const std::string before = "<r><t>";  // what the buffer holds before the text
+  for (size_t size : {size_t{65536} - 1, size_t{65536}, size_t{65536} + 1, size_t{200000}}) {
+    for (size_t at : {size_t{65536} - before.size() - 2, size_t{65536} - before.size()}) {
+      std::string text(size, 'x');
+      text[at] = '&';  // its entity lies across the buffer's end or right after it
+      text[size - 1] = '<';
+      xml tree;
+      ASSERT_TRUE(tree.StartTag("r", 0));
+      ASSERT_TRUE(tree.AddValue("t", text.c_str()));
+      ASSERT_TRUE(tree.AddValue("u", "after"));
+      std::string path = dir.File("big.xml");
+      ASSERT_TRUE(tree.Save(path.c_str(), 0));
+      std::string expected = text.substr(0, at) + "&amp;" + text.substr(at + 1, size - at - 2) + "&lt;";
+      EXPECT_EQ(ReadFile(path), kDeclaration + before + expected + "</t><u>after</u></r>") << size << " " << at;
+      xml back;
+      ASSERT_TRUE(back.Open(path.c_str(), xml::kNoContentsLimit, xml::kNoLevelLimit, 0));
+      EXPECT_EQ(Flatten(back), "0 <r> -\n1 <t> [" + text + "]\n1 <u> [after]\n") << size << " " << at;
+    }
+  }
+}
+
 TEST(XmlSave, SaveToBufferEscapesAndNeedsRoomForTheNul) {
   LogCapture log;
   xml tree;
