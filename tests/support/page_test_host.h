@@ -49,10 +49,10 @@ class HostDialog : public CStatusDialog, public CPageHost {
     return TRUE;
   }
   void LockNavigation(BOOL bLock) override { locks.push_back(bLock); }
-  CString StatusText() {
-    CString text;
-    if (::IsWindow(m_StatusBar.GetSafeHwnd())) m_StatusBar.GetWindowText(text);
-    return text;
+  // Pane 0 of the bar every page writes to.
+  static CString StatusText() {
+    CStatusBar* bar = GetGlobalStatusBar();
+    return bar ? bar->GetPaneText(0) : CString();
   }
   std::vector<BOOL> locks;
 };
