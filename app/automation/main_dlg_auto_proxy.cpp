@@ -1,6 +1,7 @@
 #include "app/automation/main_dlg_auto_proxy.h"
 
 #include "platform/afx/afx_app.h"
+#include "platform/afx/afx_debug.h"
 
 IMPLEMENT_DYNCREATE(CMainDlgAutoProxy, CCmdTarget)
 
@@ -22,9 +23,20 @@ CMainDlgAutoProxy::CMainDlgAutoProxy() {
   AfxOleLockApp();
   // A client may connect before the main window exists (or after it is gone): the object
   // then simply belongs to no window.
-  m_pDialog = AfxGetMainWnd();
+  CWnd* main = AfxGetMainWnd();
+  auto* owner = dynamic_cast<CAutoProxyOwner*>(main);
+  ASSERT(owner != nullptr);
+  if (owner) {
+    m_pDialog = main;
+    owner->m_pAutoProxy = this;
+  }
 }
 
-CMainDlgAutoProxy::~CMainDlgAutoProxy() { AfxOleUnlockApp(); }
+CMainDlgAutoProxy::~CMainDlgAutoProxy() {
+  if (auto* owner = dynamic_cast<CAutoProxyOwner*>(m_pDialog); owner && owner->m_pAutoProxy == this) {
+    owner->m_pAutoProxy = nullptr;
+  }
+  AfxOleUnlockApp();
+}
 
 void CMainDlgAutoProxy::OnFinalRelease() { CCmdTarget::OnFinalRelease(); }

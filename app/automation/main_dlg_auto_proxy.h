@@ -6,6 +6,18 @@
 #include "platform/afx/afx_olefactory.h"
 #include "platform/afx/afx_wnd.h"
 
+class CMainDlgAutoProxy;
+
+// The window an automation object belongs to (the main dialog): it points at the object
+// while one exists, and the object clears that pointer when it goes.
+class CAutoProxyOwner {
+ public:
+  CMainDlgAutoProxy* m_pAutoProxy = nullptr;
+
+ protected:
+  ~CAutoProxyOwner() = default;
+};
+
 class CMainDlgAutoProxy : public CCmdTarget {
   DECLARE_DYNCREATE(CMainDlgAutoProxy)
 

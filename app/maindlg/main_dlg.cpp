@@ -1,0 +1,240 @@
+#include "app/maindlg/main_dlg.h"
+
+#include "app/automation/main_dlg_auto_proxy.h"
+#include "app/pages/about/page_about.h"
+#include "app/pages/carddistribution/page_card_distribution.h"
+#include "app/pages/dealmenu/page_deal_menu.h"
+#include "app/pages/parameters/page_parameters.h"
+#include "app/pages/service/page_service.h"
+#include "app/pages/split/page_split.h"
+#include "app/pages/start/page_start.h"
+#include "app/terminal/terminal_command.h"
+#include "common/log/log.h"
+#include "common/version/program_version.h"
+
+IMPLEMENT_DYNAMIC(CMainDlg, CStatusDialog)
+
+const int CMainDlg::kNavButtonIds[CMainDlg::kNavButtons] = {
+    IDC_MAIN_PARAMETERS, IDC_MAIN_CARD_DISTRIBUTION, IDC_MAIN_DEAL_MENU,
+    IDC_MAIN_SPLIT,      IDC_MAIN_SERVICE,           IDC_MAIN_ABOUT,
+};
+
+namespace {
+
+// Tooltips of the navigation buttons, in button order, in the tooltip's HTML subset. The
+// second tip's closing mark is written "<\B>", an escape a C compiler reads as "<B>".
+const char* const kNavButtonTips[CMainDlg::kNavButtons] = {
+    "Parameters", "Load <B>the distribution<\\B> file", "Deal the cards", "Split 2 deck of cards", "", "",
+};
+
+// The buttons that need a machine: "Deal menu", "Split", "Service menu".
+const int kMachineButtonIds[] = {IDC_MAIN_DEAL_MENU, IDC_MAIN_SPLIT, IDC_MAIN_SERVICE};
+
+constexpr UINT kNavButtonType = FooButton::kCheckPush;
+constexpr const char* kNavGroup = "abe";
+
+CMainDlg::IdleDriver& Driver() {
+  static CMainDlg::IdleDriver driver;
+  return driver;
+}
+
+// The navigation buttons' 12-point font, made once for the life of the process.
+CFont& NavButtonFont() {
+  static const std::unique_ptr<CFont> font = [] {
+    auto made = std::make_unique<CFont>();
+    made->CreatePointFont(120, "Verdana", nullptr);
+    return made;
+  }();
+  return *font;
+}
+
+template <class Page>
+std::unique_ptr<CZvGenericChildDialog> MakePage(const char* name) {
+  return std::make_unique<Page>(CString(name));
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainDlg, CStatusDialog)
+  ON_MESSAGE(WM_KICKIDLE, &CMainDlg::OnKickIdle)
+  ON_WM_CLOSE()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_WM_SYSCOMMAND()
+  ON_WM_TIMER()
+  ON_BN_CLICKED(IDC_MAIN_PARAMETERS, &CMainDlg::OnParameters)
+  ON_BN_CLICKED(IDC_MAIN_CARD_DISTRIBUTION, &CMainDlg::OnCardDistribution)
+  ON_BN_CLICKED(IDC_MAIN_DEAL_MENU, &CMainDlg::OnDealMenu)
+  ON_BN_CLICKED(IDC_MAIN_SPLIT, &CMainDlg::OnSplit)
+  ON_BN_CLICKED(IDC_MAIN_SERVICE, &CMainDlg::OnServiceMenu)
+  ON_BN_CLICKED(IDC_MAIN_ABOUT, &CMainDlg::OnAbout)
+END_MESSAGE_MAP()
+
+CMainDlg::CMainDlg(CWnd* pParent)
+    : CStatusDialog(CMainDlg::IDD, pParent, "MainDialog"),
+      m_InstanceChecker("Tavelon"),
+      m_hIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+
+CMainDlg::~CMainDlg() {
+  // An automation object that outlives the dialog must not reach it any more.
+  if (m_pAutoProxy) {
+    m_pAutoProxy->m_pDialog = nullptr;
+    m_pAutoProxy = nullptr;
+  }
+  m_Pages.clear();
+}
+
+void CMainDlg::DoDataExchange(CDataExchange* pDX) {
+  CStatusDialog::DoDataExchange(pDX);
+  for (int i = 0; i < kNavButtons; ++i) DDX_Control(pDX, kNavButtonIds[i], m_NavButtons[i]);
+}
+
+BOOL CMainDlg::OnInitDialog() {
+  LogSetThreadName("MainDlg");
+  m_InstanceChecker.RegisterFirstInstance(this);
+
+  CString title("Tavelon");
+  title += GetProgramVersionString();
+  SetWindowText(title);
+
+  CStatusDialog::OnInitDialog();
+
+  for (int i = 0; i < kNavButtons; ++i) SetToolTip(&m_NavButtons[i], kNavButtonTips[i]);
+  EnableToolTips(TRUE);
+
+  RegisterStatusBar();
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  CreatePages();
+
+  for (FooButton& button : m_NavButtons) button.SetFont(&NavButtonFont(), TRUE);
+  for (FooButton& button : m_NavButtons) {
+    button.SetType(kNavButtonType);
+    button.AddToGroup(kNavGroup);
+  }
+
+  SetTimer(kTimerId, kTimerPeriodMs, nullptr);
+  UpdateControls();
+  return FALSE;
+}
+
+void CMainDlg::CreatePages() {
+  struct PageKind {
+    int number;
+    std::unique_ptr<CZvGenericChildDialog> (*make)(const char* name);
+    const char* name;
+  };
+  static const PageKind kPages[] = {
+      {kPageStart, &MakePage<Page_Start>, "StartPage"},
+      {kPageParameters, &MakePage<Page_Parameters>, "Parameters"},
+      {kPageCardDistribution, &MakePage<Page_CardDistribution>, "CardDistribution"},
+      {kPageDealMenu, &MakePage<Page_DealMenu>, "DealMenu"},
+      {kPageSplit, &MakePage<Page_Split>, "Split"},
+      {kPageService, &MakePage<Page_Service>, "ServiceMenu"},
+      {kPageAbout, &MakePage<Page_About>, "About"},
+  };
+  for (const PageKind& kind : kPages) {
+    std::unique_ptr<CZvGenericChildDialog> page = kind.make(kind.name);
+    page->Create(this, IDC_MAIN_PAGE_PLACEHOLDER, 0, &g_ChildMargins);
+    if (page->GetSafeHwnd()) page->ShowWindow(kind.number == kPageStart ? SW_SHOW : SW_HIDE);
+    m_Pages[kind.number] = std::move(page);
+  }
+}
+
+CZvGenericChildDialog* CMainDlg::Page(int nPage) const {
+  auto found = m_Pages.find(nPage);
+  return found == m_Pages.end() ? nullptr : found->second.get();
+}
+
+void CMainDlg::ShowPage(int nPage) {
+  LOG_D("Displaying %i\n", nPage);
+  // Hiding makes a visible page save its settings; a hidden one is not told again.
+  for (auto& [number, page] : m_Pages)
+    if (number != nPage && page->GetSafeHwnd()) page->ShowWindow(SW_HIDE);
+  CZvGenericChildDialog* shown = Page(nPage);
+  if (shown && shown->GetSafeHwnd() && !shown->IsWindowVisible()) shown->ShowWindow(SW_SHOW);
+}
+
+void CMainDlg::LockNavigation(BOOL bLock) {
+  for (FooButton& button : m_NavButtons)
+    if (button.GetSafeHwnd()) button.EnableWindow(!bLock);
+  if (!bLock) EnableMachineButtons(g_pTerminal != nullptr);
+}
+
+void CMainDlg::UpdateControls() { LOG_T("Maindlg :: UpdateControls end"); }
+
+void CMainDlg::RegisterStatusBar() {
+  if (::IsWindow(m_StatusBar.GetSafeHwnd())) SetGlobalStatusBar(&m_StatusBar);
+}
+
+BOOL CMainDlg::CanExit() {
+  if (!m_pAutoProxy) return TRUE;
+  ShowWindow(SW_HIDE);
+  return FALSE;
+}
+
+void CMainDlg::SetIdleDriver(IdleDriver driver) { Driver() = std::move(driver); }
+
+LRESULT CMainDlg::OnKickIdle(WPARAM, LPARAM) {
+  TheMachineWatch().Pass(*this);
+  if (Driver()) Driver()(*this);
+  return TRUE;
+}
+
+void CMainDlg::EnableMachineButtons(BOOL enable) {
+  for (int id : kMachineButtonIds)
+    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enable);
+}
+
+void CMainDlg::ShowCardDistribution() {
+  for (int i = 0; i < kNavButtons; ++i)
+    if (m_NavButtons[i].GetSafeHwnd()) m_NavButtons[i].SetCheck(kNavButtonIds[i] == IDC_MAIN_CARD_DISTRIBUTION);
+  ShowPage(kPageCardDistribution);
+}
+
+void CMainDlg::RepaintStatusBar() {
+  if (::IsWindow(m_StatusBar.GetSafeHwnd())) m_StatusBar.Invalidate();
+}
+
+void CMainDlg::OnClose() {
+  // The shown page saves its settings when it is hidden.
+  ShowPage(kNoPage);
+  CDialog::OnOK();
+}
+
+void CMainDlg::OnPaint() {
+  if (!IsIconic()) {
+    CStatusDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  int cxIcon = ::GetSystemMetrics(SM_CXICON);
+  int cyIcon = ::GetSystemMetrics(SM_CYICON);
+  CRect rect;
+  GetClientRect(&rect);
+  int x = (rect.Width() - cxIcon + 1) / 2;
+  int y = (rect.Height() - cyIcon + 1) / 2;
+  ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
+}
+
+HCURSOR CMainDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam) { CStatusDialog::OnSysCommand(nID, lParam); }
+
+void CMainDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTimerId) {
+    LOG_T("Maindlg timer\n");
+    return;
+  }
+  CStatusDialog::OnTimer(nIDEvent);
+}
+
+void CMainDlg::OnParameters() { ShowPage(kPageParameters); }
+void CMainDlg::OnCardDistribution() { ShowPage(kPageCardDistribution); }
+void CMainDlg::OnDealMenu() { ShowPage(kPageDealMenu); }
+void CMainDlg::OnSplit() { ShowPage(kPageSplit); }
+void CMainDlg::OnServiceMenu() { ShowPage(kPageService); }
+void CMainDlg::OnAbout() { ShowPage(kPageAbout); }

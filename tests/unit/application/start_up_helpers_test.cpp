@@ -1,0 +1,85 @@
+// The start-up's switch search and log location.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/application/command_line_switch.h"
+#include "app/application/log_path.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+struct SwitchCase {
+  const char* command_line;
+  const char* pattern;
+  BOOL found;
+};
+
+TEST(CommandLineSwitch, UnanchoredSearchFindsTheSwitchAnywhere) {
+  const SwitchCase cases[] = {
+      {"-close", "-close", TRUE},
+      {"file.bri -close", "-close", TRUE},
+      {"x-consoley", "-console", TRUE},  // inside a longer word counts
+      {"--close", "-close", TRUE},
+      {"/close", "-close", FALSE},
+      {"-CLOSE", "-close", FALSE},  // the search is case-sensitive
+      {"-clos", "-close", FALSE},
+      {"", "-console", FALSE},
+      {nullptr, "-close", FALSE},
+  };
+  for (const SwitchCase& c : cases)
+    EXPECT_EQ(CommandLineHasSwitch(c.command_line, c.pattern), c.found)
+        << (c.command_line ? c.command_line : "(null)") << " / " << c.pattern;
+}
+
+class LogPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[4096] = {};
+    m_previous = ::getcwd(cwd, sizeof cwd) ? cwd : "";
+  }
+  void TearDown() override {
+    if (!m_previous.empty()) static_cast<void>(::chdir(m_previous.c_str()));
+  }
+  test_support::ScratchDir m_scratch;
+  std::string m_previous;
+};
+
+TEST_F(LogPathTest, IsTavelonTxtInTheCurrentDirectory) {
+  ASSERT_EQ(::chdir(m_scratch.Path().c_str()), 0);
+  char cwd[4096] = {};
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(LogPathInCurrentDirectory(), std::string(cwd) + "/Tavelon.txt");
+}
+
+// Far beyond the 260 characters a fixed buffer would hold.
+TEST_F(LogPathTest, LongCurrentDirectoryIsKeptWhole) {
+  std::string dir = m_scratch.Path();
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  const std::string part(200, 'd');
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(::mkdir(part.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(part.c_str()), 0);
+  }
+  std::string path = LogPathInCurrentDirectory();
+  EXPECT_GT(path.size(), 6000u);
+  EXPECT_EQ(path.rfind("/Tavelon.txt"), path.size() - 12);
+  EXPECT_EQ(path.find(part), m_scratch.Path().size() + 1);
+  // Step back out: the whole path is too long to remove in one go.
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(::chdir(".."), 0);
+    ASSERT_EQ(::rmdir(part.c_str()), 0);
+  }
+}
+
+TEST_F(LogPathTest, RemovedCurrentDirectoryGivesTheBareName) {
+  std::string dir = m_scratch / "gone";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chdir(dir.c_str()), 0);
+  ASSERT_EQ(::rmdir(dir.c_str()), 0);
+  EXPECT_EQ(LogPathInCurrentDirectory(), "Tavelon.txt");
+}
+
+}  // namespace
