@@ -11,4 +11,14 @@ class Page_About : public CZvGenericChildDialog {
   ~Page_About() override;
 
   UINT GetDialogID() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL bShow, UINT nStatus);
+
+  CEdit m_FirmwareVersion;
+  CEdit m_ProgramVersion;
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -11,4 +11,19 @@ class Page_Service : public CZvGenericChildDialog {
   ~Page_Service() override;
 
   UINT GetDialogID() const override;
+
+  // How long the pocket arms exercise before they are stopped.
+  static constexpr DWORD kExerciseMs = 3000;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL bShow, UINT nStatus);
+  void OnTurnRoller();
+  void OnExercise();
+
+  CStatic m_LifeCount;
+  CStatic m_ServiceCount;
+
+  DECLARE_MESSAGE_MAP()
 };

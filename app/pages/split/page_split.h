@@ -1,7 +1,9 @@
 // Page_Split: the split page: splits decks into hands.
 #pragma once
 
+#include "mfcctrls/controls/radio_list_box.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
+#include "mfcctrls/foobutton/foobutton.h"
 
 class Page_Split : public CZvGenericChildDialog {
   DECLARE_DYNAMIC(Page_Split)
@@ -11,4 +13,48 @@ class Page_Split : public CZvGenericChildDialog {
   ~Page_Split() override;
 
   UINT GetDialogID() const override;
+
+  // The page's states: idle, waiting for the operator to empty a pocket, splitting.
+  enum State { kIdle = 0, kAwaitingRemoval = 1, kSplitting = 2 };
+  int GetState() const { return m_State; }
+
+  // The state the page's unit keeps for the whole process (tray countdown, next "STAT"
+  // time) back as at program start; for tests that run several scenarios in one process.
+  static void ResetUnitStateForTest();
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnShowWindow(BOOL bShow, UINT nStatus);
+  void OnStartSplit();
+  void OnContinue();
+  void OnTimer(UINT_PTR nIDEvent);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Idle or awaiting removal: asks the tray and the start button and sends the split or
+  // continue command a request asks for. FALSE when a query failed and the tick ends.
+  BOOL PollStartRequests();
+  void RaiseRequest(const char* source);
+  void SendSplit();
+  void SendContinue();
+  // Splitting: at most every kStatIntervalMs, asks the machine how the split goes.
+  void PollSplit();
+  void OnRemovalPrompt(int pocket);
+  void OnSplitDone();
+  void OnSplitFailed();
+  void SetPocketIndicators(LPCTSTR text);
+
+  CRadioListBox m_SplitCount;
+  UINT_PTR m_nTimer = 0;
+  int m_State = kIdle;
+  BOOL m_bButtonStart = FALSE;
+  BOOL m_bTrayStart = FALSE;
+  int m_nCardBarcode = 0;
+  BOOL m_bStartRequested = FALSE;
+  BOOL m_bContinueRequested = FALSE;
+  FooButton m_Pocket[4];  // the machine's pockets 1 to 4, standing right to left
+  FooButton m_StartSplit;
+  FooButton m_Continue;
 };

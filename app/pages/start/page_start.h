@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mfcctrls/dialogs/genericchilddialog.h"
+#include "platform/kits/xhtml_static.h"
 
 class Page_Start : public CZvGenericChildDialog {
   DECLARE_DYNAMIC(Page_Start)
@@ -11,4 +12,10 @@ class Page_Start : public CZvGenericChildDialog {
   ~Page_Start() override;
 
   UINT GetDialogID() const override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  CXHTMLStatic m_Hint;
 };

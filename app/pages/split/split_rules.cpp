@@ -1,0 +1,25 @@
+#include "app/pages/split/split_rules.h"
+
+#include <string>
+
+#include "app/terminal/terminal_command.h"
+
+BOOL MatchRemovalPrompt(Regexp& pattern, const char* replyText, int* pocket) {
+  if (!replyText || !pocket) return FALSE;
+  const std::string whole = std::string("00 ") + replyText;
+  if (!pattern.Match(whole.c_str())) return FALSE;
+  const char* group = pattern.SubStart(2);
+  if (!group || *group < '1' || *group > '4') return FALSE;
+  *pocket = *group - '0';
+  return TRUE;
+}
+
+BOOL IsSplitCommandAccepted(int result, const char* replyText) {
+  if (result == ReplyDone) return TRUE;
+  return result == ReplyUsbError && replyText && replyText[0] == '\0' ? TRUE : FALSE;
+}
+
+BOOL IsStatQueryDue(DWORD now, DWORD nextQuery) {
+  const DWORD ahead = nextQuery - now;
+  return ahead == 0 || ahead > kStatIntervalMs ? TRUE : FALSE;
+}
