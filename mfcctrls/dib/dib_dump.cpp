@@ -9,6 +9,7 @@
 
 #include "mfcctrls/dib/dib_data.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/types/winerror.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr std::streamoff kMaxDumpFile = std::streamoff{256} << 20;
 
 bool ReadWholeFile(LPCSTR path, std::vector<BYTE>* bytes, bool* too_large) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(platform::kernel::NativePath(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   std::streamoff length = in.tellg();
   if (length < 0) return false;

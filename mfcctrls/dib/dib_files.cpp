@@ -7,6 +7,7 @@
 #include "mfcctrls/dib/dib_tracks.h"
 #include "mfcctrls/dib/my_trace.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/types/winerror.h"
 
@@ -93,7 +94,7 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
   if (m_pHeader) return fail(ERROR_ALREADY_INITIALIZED);
 
   MyTrace(0, "Reading file\n");
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file(platform::kernel::NativePath(path), std::ios::binary | std::ios::ate);
   std::streamoff length = file ? static_cast<std::streamoff>(file.tellg()) : -1;
   BITMAPFILEHEADER fileHeader{};
   if (length < 0 || length > kMaxBmpFile || !file.seekg(0) ||
@@ -195,7 +196,7 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress) {
   fileHeader.bfType = kBmpType;
   fileHeader.bfSize = dib->GetDibSize() + sizeof fileHeader;
   fileHeader.bfOffBits = dib->GetBitsOffset() + sizeof fileHeader;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(platform::kernel::NativePath(path), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
   file.write(reinterpret_cast<const char*>(dib->GetHeader()), dib->GetDibSize());
   file.close();

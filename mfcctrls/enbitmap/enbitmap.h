@@ -6,7 +6,7 @@
 // buffer is sized from them, and file access never lets an exception out.
 //
 // Saving a one-bit copy and editing the image in an outside paint program belong to this
-// class as well; they will sit in a file of their own and use the loaders and ReloadImage.
+// class as well (enbitmap_paint.cpp).
 #pragma once
 
 #include <memory>
@@ -56,6 +56,17 @@ class CEnBitmap : public CBitmap {
   BOOL Negate();
   BOOL ReplaceExactColor(COLORREF from, COLORREF to);
   BOOL SnapNearColor(COLORREF from, int tolerance, COLORREF to);
+
+  // Writes the bitmap as a one-bit black-and-white BMP file. FALSE (with a warning entry
+  // when the image could not be converted) when no file was written.
+  BOOL SaveMonochrome(LPCTSTR path);
+  // Saves a one-bit copy to ".\tmp\tmp.bmp", runs the program associated with bitmaps on
+  // it, waits for that program to end (the calling thread blocks) and takes the edited
+  // file back. The image stays as it was when the copy cannot be saved or the edited
+  // file does not load; a program that cannot be started is reported in a message box.
+  // An editor that hands the file to an instance already running ends at once, so the
+  // unchanged copy comes back: TAVELON_PAINT_PROGRAM chooses one that waits. Always TRUE.
+  BOOL EditInPaint();
 
   // 0 without a bitmap.
   int GetWidth() const;

@@ -5,12 +5,18 @@
 // a thread of its own, so nothing here touches SIGCHLD.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/kernel/security_attributes.h"
 #include "platform/types/wintypes.h"
 
 // The child has no console: standard input, output and error are /dev/null, and it leads
 // a session of its own, so it outlives this process and its terminal.
 #define DETACHED_PROCESS 0x00000008u
+
+// The exit code GetExitCodeProcess gives while the program still runs.
+#define STILL_ACTIVE 259u
 
 struct STARTUPINFOA {
   DWORD cb;
@@ -46,17 +52,36 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // zero apart from its size.
 void GetStartupInfoA(LPSTARTUPINFOA info);
 
-// posix_spawn of exactly application_name (Windows separators become '/') with that path
-// as its only argument; never a shell, and a script without an interpreter line is not
-// run. The standard descriptors are this process's (DETACHED_PROCESS: /dev/null); every
-// other descriptor is closed in the child, whatever inherit_handles says, and the child
-// starts with default signal handling and no blocked signals. Only what the program's
-// callers need is supported: a command line other than NULL or "", an environment block
-// or a current directory fails with ERROR_NOT_SUPPORTED; a missing name with
-// ERROR_INVALID_PARAMETER. On failure (also when the program cannot be executed) the last
-// error tells why and *information is untouched. On success both handles name the child
-// (the thread handle its main thread, signalled with it); close them with CloseHandle.
+// posix_spawn of exactly application_name (Windows separators become '/'); never a
+// shell, never a search of PATH, and a script without an interpreter line is not run.
+// A command line is split into words by the platform's rules (SplitCommandLine): the
+// first word becomes the program's argv[0] (it is only a name, never executed), the
+// others its arguments, passed as they stand (no globbing, no variables); a NULL or
+// blank command line gives the path as the only argument. The standard descriptors are
+// this process's (DETACHED_PROCESS: /dev/null); every other descriptor is closed in the
+// child, whatever inherit_handles says, and the child starts with default signal
+// handling and no blocked signals. An environment block or a current directory fails
+// with ERROR_NOT_SUPPORTED; a missing name with ERROR_INVALID_PARAMETER. On failure
+// (also when the program cannot be executed) the last error tells why and *information
+// is untouched. On success both handles name the child (the thread handle its main
+// thread, signalled with it); close them with CloseHandle.
 BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
                     LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                     LPVOID environment, LPCSTR current_directory, LPSTARTUPINFOA startup_info,
                     LPPROCESS_INFORMATION information);
+
+// waitpid's result as the platform gives it: STILL_ACTIVE while the program runs, then
+// its exit status, or 128 + the signal number that ended it. FALSE (last error
+// ERROR_INVALID_HANDLE) for a handle that names no started program.
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
+
+namespace platform::kernel {
+
+// A command line's words by the platform's rules. The first word (the program name) ends
+// at the first blank outside double quotes, and its quotes are dropped. In later words a
+// double quote opens or closes a quoted stretch where blanks belong to the word; "" in a
+// quoted stretch is a literal quote; 2n backslashes before a quote give n backslashes,
+// 2n+1 give n and a literal quote; other backslashes stand as they are.
+std::vector<std::string> SplitCommandLine(const char* command_line);
+
+}  // namespace platform::kernel
