@@ -115,9 +115,8 @@ BOOL CWinApp::RunAutomated() { return FindSwitch("Automation"); }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return LoadIcon(MAKEINTRESOURCEA(nIDResource)); }
 
-HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const {
-  return static_cast<HICON>(::LoadImageA(nullptr, lpszResourceName, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-}
+// The shared icon of the resource, the same handle on every call (never to be destroyed).
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const { return ::LoadIconA(m_hInstance, lpszResourceName); }
 
 HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
 

@@ -114,6 +114,9 @@ class CDC : public CObject {
   BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
   BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
   BOOL GradientFill(TRIVERTEX* pVertices, ULONG nVertices, void* pMesh, ULONG nMeshElements, DWORD dwMode);
+  // Icons at their own size, their transparent parts leaving what is under them.
+  BOOL DrawIcon(int x, int y, HICON hIcon);
+  BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
 
   // Text.
   int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "common/log/log.h"
 #include "platform/afx/afx_app.h"
+#include "platform/kernel/diagnostics.h"
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
   HWND control = m_pDlgWnd && m_pDlgWnd->m_hWnd ? ::GetDlgItem(m_pDlgWnd->m_hWnd, nIDC) : nullptr;
@@ -149,7 +149,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd) return;
   HWND control = pDX->PrepareCtrl(nIDC);
   if (!control || !rControl.SubclassWindow(control)) {
-    LogLock('W', __LINE__, __FILE__), LogPrintf("No control %d to bind\n", nIDC);
+    platform::Diagnose('W', __LINE__, __FILE__, "No control %d to bind\n", nIDC);
   }
 }
 

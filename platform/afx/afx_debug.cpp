@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "common/log/log.h"
 #include "platform/kernel/debug_output.h"
+#include "platform/kernel/diagnostics.h"
 #include "platform/user/winuser.h"
 
 namespace platform::afx {
@@ -28,10 +28,11 @@ void SetAssertShower(AssertShower shower) { g_shower = shower ? shower : ShowInD
 
 }  // namespace platform::afx
 
-// Logged as a warning of the asserting file and line.
+// Reported as a warning of the asserting file and line through the platform diagnostics
+// (the program's log once it has installed itself).
 BOOL AfxAssertFailedLine(const char* file, int line, const char* expression) {
   if (!file) file = "?";
-  LogLock('W', line, file), LogPrintf("Assertion failed: %s\n", expression ? expression : "");
+  platform::Diagnose('W', line, file, "Assertion failed: %s\n", expression ? expression : "");
   platform::afx::g_shower.load()(file, line, expression);
   return FALSE;
 }

@@ -1,8 +1,8 @@
 #include "platform/afx/afx_dialog.h"
 
-#include "common/log/log.h"
 #include "platform/afx/afx_app.h"
 #include "platform/afx/afx_ddx.h"
+#include "platform/kernel/diagnostics.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/dialog_data.h"
 #include "platform/user/window_system.h"
@@ -47,7 +47,7 @@ BOOL CDialog::CreateFromTemplate(const platform::user::DialogTemplate& dialog_te
   platform::afx::UnhookWindowCreate();
   if (!dialog) {
     if (m_hWnd && !::IsWindow(m_hWnd)) Detach();
-    LogLock('W', __LINE__, __FILE__), LogPrintf("Dialog could not be created (error %u)\n", GetLastError());
+    platform::Diagnose('W', __LINE__, __FILE__, "Dialog could not be created (error %u)\n", GetLastError());
     return FALSE;
   }
   return m_hWnd == dialog ? TRUE : FALSE;
@@ -60,7 +60,7 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
   if (IS_INTRESOURCE(lpszTemplateName) && !m_nIDHelp) m_nIDHelp = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(lpszTemplateName));
   const platform::user::DialogTemplate* found = FindTemplate();
   if (!found) {
-    LogLock('W', __LINE__, __FILE__), LogPrintf("No dialog template %u\n", m_nIDHelp);
+    platform::Diagnose('W', __LINE__, __FILE__, "No dialog template %u\n", m_nIDHelp);
     return FALSE;
   }
   return CreateIndirect(found, pParentWnd);
@@ -77,7 +77,7 @@ BOOL CDialog::CreateIndirect(const platform::user::DialogTemplate* lpDialogTempl
 INT_PTR CDialog::DoModal() {
   const platform::user::DialogTemplate* found = FindTemplate();
   if (!found) {
-    LogLock('W', __LINE__, __FILE__), LogPrintf("No dialog template %u\n", m_nIDHelp);
+    platform::Diagnose('W', __LINE__, __FILE__, "No dialog template %u\n", m_nIDHelp);
     return -1;
   }
   platform::user::DialogTemplate modal = *found;

@@ -3,8 +3,10 @@
 
 #include "platform/afx/afx_app.h"
 #include "platform/afx/afx_cmdtarget.h"
+#include "platform/afx/afx_coll.h"
 #include "platform/afx/afx_controls.h"
 #include "platform/afx/afx_dc.h"
+#include "platform/afx/afx_datetime.h"
 #include "platform/afx/afx_ddx.h"
 #include "platform/afx/afx_debug.h"
 #include "platform/afx/afx_dialog.h"

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/clipboard_bitmaps.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -16,6 +18,7 @@ std::shared_ptr<BitmapObject> Allocate(int width, int height, int alignment, Pix
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  InstallClipboardBitmapReleaser();
   auto bitmap = std::make_shared<BitmapObject>();
   bitmap->m_width = width;
   bitmap->m_height = height;
