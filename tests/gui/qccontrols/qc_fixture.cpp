@@ -1,0 +1,89 @@
+#include "qc_fixture.h"
+
+#include <string>
+
+#include "platform/display/display.h"
+#include "platform/display/headless.h"
+#include "platform/user/dialog_template.h"
+
+namespace qc_test {
+namespace {
+
+BOOL DestroyEach(HWND hwnd, LPARAM) {
+  DestroyWindow(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(Host, CDialog)
+  ON_EN_CHANGE(kControl, &Host::OnChange)
+  ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+HBRUSH Host::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {
+  ++colour_messages;
+  last_colour_from = wnd ? wnd->m_hWnd : nullptr;
+  last_colour_kind = kind;
+  return CDialog::OnCtlColor(dc, wnd, kind);
+}
+
+COLORREF AsColorref(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+
+void QCTest::SetUp() {
+  platform::display::UseHeadless();
+  platform::display::headless::ResetScript();
+  platform::user::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+  t.cx = 200;
+  t.cy = 120;
+  t.font_face = "MS Shell Dlg";
+  t.point_size = 8;
+  platform::user::RegisterDialogTemplate(kHostTemplate, t);
+  ASSERT_TRUE(host.Create(kHostTemplate, nullptr));
+  Pump();
+}
+
+void QCTest::TearDown() {
+  EnumWindows(DestroyEach, 0);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  platform::display::headless::ResetScript();
+  platform::afx::FreeTemporaryWrappers();
+}
+
+COLORREF QCTest::ShownBackground(HWND hwnd) {
+  Pump();
+  UpdateWindow(hwnd);
+  platform::user::Pixels pixels = platform::user::CaptureWindow(hwnd, true);
+  if (pixels.width < 8 || pixels.height < 8) return CLR_INVALID;
+  return AsColorref(pixels.At(4, pixels.height / 2));
+}
+
+HWND QCTest::FindTopLevel(const char* class_name) {
+  struct Search {
+    const char* name;
+    HWND found;
+  } search{class_name, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM lparam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lparam);
+        char name[64] = {};
+        GetClassNameA(hwnd, name, sizeof name);
+        if (std::string(name) != s->name) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HBRUSH QCTest::AskColour(CWnd& control, UINT message) {
+  HDC dc = ::GetDC(control.m_hWnd);
+  auto brush = reinterpret_cast<HBRUSH>(host.SendMessage(message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control.m_hWnd)));
+  ::ReleaseDC(control.m_hWnd, dc);
+  return brush;
+}
+
+}  // namespace qc_test
