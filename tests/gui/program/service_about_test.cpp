@@ -1,0 +1,72 @@
+// The service page's counters and maintenance commands, and the about page's versions.
+#include "common/version/program_version.h"
+#include "platform/clock/clock.h"
+#include "scenario_steps.h"
+
+namespace program_test {
+namespace {
+
+void ShowService(Program& p) {
+  p.Click(IDD_MAIN_DIALOG, IDC_MAIN_ABOUT);
+  p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SERVICE);
+  p.WaitUntil([&] { return p.PageShown(IDD_PAGE_SERVICE); }, "service page shown");
+}
+
+TEST(ProgramService, CountersFollowEachShowAndBadRepliesShowDashes) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    // One reply per show: cut short, refused, then the machine's own.
+    p.Machine().ScriptReplies("SERVICEINFO", {termsim::Reply::Coded("00 12345,"),
+                                              termsim::Reply::Coded("20 illigal communication with machine")});
+    for (int show = 0; show < 3; ++show) {
+      ShowService(p);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == static_cast<std::size_t>(show + 1); },
+                              "counters asked"));
+      bool good = show == 2;
+      EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), good ? "1200" : "--") << "show " << show;
+      EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), good ? "87" : "--") << "show " << show;
+    }
+  });
+}
+
+TEST(ProgramService, RollerAndExercise) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    ShowService(p);
+    p.Click(IDD_PAGE_SERVICE, IDC_SERVICE_TURN_ROLLER);
+    EXPECT_TRUE(p.WaitUntil([&] { return p.Commands("FEEDFEEDER").size() == 1; }, "roller turned"));
+
+    std::uint64_t pressed = 0;
+    std::uint64_t ended = 0;
+    p.OnProgramThread([&] { pressed = platform::clock::NowMs(); });
+    p.Click(IDD_PAGE_SERVICE, IDC_SERVICE_EXERCISE);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("EXERCISE").size() == 2; }, "exercise on and off", 10000));
+    p.OnProgramThread([&] { ended = platform::clock::NowMs(); });
+    EXPECT_EQ(p.Commands("EXERCISE"), (std::vector<std::string>{"EXERCISE ON", "EXERCISE OFF"}));
+    EXPECT_GE(ended - pressed, 3000u);
+  });
+}
+
+TEST(ProgramAbout, VersionsWithoutAndWithMachine) {
+  RunScenario({.machine_plugged = false}, [](Program& p) {
+    // After the watch's first pass, which shows the card distribution.
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "no machine found"));
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_ABOUT);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_ABOUT); }, "about page shown"));
+    EXPECT_EQ(p.Text(IDD_PAGE_ABOUT, IDC_ABOUT_FIRMWARE_VERSION), "--");
+    EXPECT_EQ(p.Text(IDD_PAGE_ABOUT, IDC_ABOUT_PROGRAM_VERSION), GetProgramVersionRaw());
+
+    // Plugged in, the next show asks the machine.
+    p.Machine().Replug();
+    ASSERT_TRUE(WaitForMachine(p));
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_PARAMETERS);
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_ABOUT);
+    EXPECT_TRUE(
+        p.WaitUntil([&] { return p.Text(IDD_PAGE_ABOUT, IDC_ABOUT_FIRMWARE_VERSION) == "1.30 08.09.01.10:00.00"; },
+                    "firmware version shown"));
+    EXPECT_EQ(p.Commands("FIRMWARE").size(), 1u);
+  });
+}
+
+}  // namespace
+}  // namespace program_test
