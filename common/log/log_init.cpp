@@ -4,6 +4,7 @@
 
 #include "common/fileutil/fileutil.h"
 #include "common/log/log_state.h"
+#include "platform/kernel/diagnostics.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/sync.h"
 
@@ -55,10 +56,17 @@ DWORD Stop() {
   return kStateStopped;
 }
 
+// The platform layer's own warnings (a failed assertion, a dialog that could not be
+// made) become entries of this log.
+void LogDiagnostic(char type, int line, const char* file, const char* text) {
+  LogLock(type, line, file), LogPrintf("%s", text);
+}
+
 }  // namespace
 
 DWORD LogInit(DWORD state) {
   if (!g_log.mutex) g_log.mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  if (platform::GetDiagnosticSink() != LogDiagnostic) platform::SetDiagnosticSink(LogDiagnostic);
   state &= ~(1u << 27);
   if (state == g_log.state) return g_log.state;
   if (g_log.init_in_service) {

@@ -75,12 +75,18 @@ CreateFunction NextCreate() {
   return next;
 }
 
+// The installing thread keeps its stack for the life of the process; held here (and kept
+// by the compiler) so that leak checkers see it as reachable.
+[[gnu::used]] AlternateStack* g_installer_stack = nullptr;
+
 }  // namespace
 
 void EnsureAlternateStack() {
-  // The installing thread keeps its stack for the life of the process.
-  static AlternateStack* installer_stack = new AlternateStack;
-  (void)installer_stack;
+  static bool installed = [] {
+    g_installer_stack = new AlternateStack;
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace platform::debug
