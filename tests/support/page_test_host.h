@@ -6,30 +6,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/pages/page_host.h"
-#include "app/resources/register_resources.h"
 #include "app/terminal/terminal_command.h"
 #include "common/usb/device_list.h"
 #include "include/usbinterface.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
 #include "mfcctrls/dialogs/status_dialog.h"
-#include "platform/afx/afx_debug.h"
-#include "platform/afx/app_name.h"
 #include "platform/clock/clock.h"
-#include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/registry/registry.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/window_system.h"
 #include "support/find_machine.h"
 #include "support/log_capture.h"
+#include "support/program_environment.h"
 #include "support/scratch_dir.h"
 #include "tools/termsim/lib/machine.h"
 
@@ -73,21 +67,9 @@ inline void RegisterHostTemplate() {
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(platform::display::UseHeadless());
-    platform::display::headless::ResetScript();
-    platform::display::headless::SetScreenSize(1280, 1024);
-    ASSERT_FALSE(m_scratch.Path().empty());
-    ::setenv("TAVELON_REGISTRY_DIR", (m_scratch / "settings").c_str(), 1);
-    ::setenv("TAVELON_DEVICE_ROOT", (m_scratch / "root").c_str(), 1);
-    ::setenv("TAVELON_PIPE_DIR", (m_scratch / "pipes").c_str(), 1);
-    platform::registry::SetProblemReporter([](const std::string&) {});
-    char cwd[4096] = {};
-    m_previous_directory = ::getcwd(cwd, sizeof(cwd)) ? cwd : "";
-    ASSERT_EQ(::chdir(m_scratch.Path().c_str()), 0);
-    AfxSetAppName("Tavelon");
-    app::resources::RegisterResources();
+    m_environment.Enter(m_scratch);
+    if (HasFatalFailure()) return;
     RegisterHostTemplate();
-    platform::afx::SetAssertShower([](const char*, int, const char*) {});
     UsbGlobalInit();
     m_host = std::make_unique<HostDialog>();
     ASSERT_TRUE(m_host->Create());
@@ -100,17 +82,7 @@ class PageTest : public ::testing::Test {
     Unconnect();
     m_machine.reset();
     UsbGlobalCleanup();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    platform::display::headless::ResetScript();
-    platform::afx::FreeTemporaryWrappers();
-    platform::clock::ResetTestMode();
-    CStatusDialog::SetGlobalStatusBar(nullptr);
-    AfxSetAppName(nullptr);
-    platform::registry::SetProblemReporter(nullptr);
-    if (!m_previous_directory.empty()) static_cast<void>(::chdir(m_previous_directory.c_str()));
-    for (const char* name : {"TAVELON_REGISTRY_DIR", "TAVELON_DEVICE_ROOT", "TAVELON_PIPE_DIR"}) ::unsetenv(name);
+    m_environment.Leave();
   }
 
   // Builds the page over the host's placeholder as the main dialog does; hidden until Show.
@@ -127,13 +99,7 @@ class PageTest : public ::testing::Test {
 
   // The simulated machine on a fake HID device, connected as the program's terminal.
   termsim::Machine& StartMachine(termsim::MachineConfig config = {}) {
-    config.transport = termsim::TransportKind::Hid;
-    config.device_root = m_scratch / "root";
-    config.pipe_dir = m_scratch / "pipes";
-    config.clock.now_ms = [] { return platform::clock::NowMs(); };
-    m_machine = std::make_unique<termsim::Machine>(config);
-    std::string error;
-    EXPECT_TRUE(m_machine->Start(&error)) << error;
+    m_machine = test_support::ProgramEnvironment::StartHidMachine(m_scratch, std::move(config));
     g_pTerminal = tavelon_test::FindAndArmMachine();
     EXPECT_NE(g_pTerminal, nullptr);
     return *m_machine;
@@ -171,11 +137,11 @@ class PageTest : public ::testing::Test {
   }
 
   test_support::ScratchDir m_scratch;
+  test_support::ProgramEnvironment m_environment;
   test_support::LogCapture m_log;
   std::unique_ptr<HostDialog> m_host;
   std::unique_ptr<termsim::Machine> m_machine;
   std::vector<std::unique_ptr<CWnd>> m_pages;
-  std::string m_previous_directory;
 };
 
 }  // namespace page_test

@@ -3,15 +3,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "app/resources/register_resources.h"
 #include "app/terminal/terminal_command.h"
 #include "include/usbinterface.h"
 #include "platform/afx/afx_debug.h"
-#include "platform/afx/app_name.h"
 #include "platform/clock/clock.h"
-#include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/registry/registry.h"
 #include "platform/user/window_system.h"
 
 namespace maindlg_test {
@@ -36,20 +32,8 @@ RecordingPage& ReplacePage(CMainDlg& dialog, int nPage, UINT template_id) {
 }
 
 void MainDlgTest::SetUp() {
-  ASSERT_TRUE(platform::display::UseHeadless());
-  headless::ResetScript();
-  headless::SetScreenSize(1280, 1024);
-  ASSERT_FALSE(m_scratch.Path().empty());
-  ::setenv("TAVELON_REGISTRY_DIR", (m_scratch / "settings").c_str(), 1);
-  ::setenv("TAVELON_DEVICE_ROOT", (m_scratch / "root").c_str(), 1);
-  ::setenv("TAVELON_PIPE_DIR", (m_scratch / "pipes").c_str(), 1);
-  platform::registry::SetProblemReporter([](const std::string&) {});
-  char cwd[4096] = {};
-  m_previous_directory = ::getcwd(cwd, sizeof(cwd)) ? cwd : "";
-  ASSERT_EQ(::chdir(m_scratch.Path().c_str()), 0);
-  AfxSetAppName("Tavelon");
-  app::resources::RegisterResources();
-  platform::afx::SetAssertShower([](const char*, int, const char*) {});
+  m_environment.Enter(m_scratch);
+  if (HasFatalFailure()) return;
   platform::clock::SetRate(0.0);
   TheMachineWatch().Reset();
 }
@@ -63,17 +47,7 @@ void MainDlgTest::TearDown() {
   m_machine.reset();
   UsbGlobalCleanup();
   TheMachineWatch().Reset();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  headless::ResetScript();
-  platform::afx::FreeTemporaryWrappers();
-  platform::clock::ResetTestMode();
-  CStatusDialog::SetGlobalStatusBar(nullptr);
-  AfxSetAppName(nullptr);
-  platform::registry::SetProblemReporter(nullptr);
-  if (!m_previous_directory.empty()) static_cast<void>(::chdir(m_previous_directory.c_str()));
-  for (const char* name : {"TAVELON_REGISTRY_DIR", "TAVELON_DEVICE_ROOT", "TAVELON_PIPE_DIR"}) ::unsetenv(name);
+  m_environment.Leave();
 }
 
 CMainDlg& MainDlgTest::CreateDialog() {
@@ -101,14 +75,7 @@ bool MainDlgTest::KickUntilConnected(bool want) {
 }
 
 termsim::Machine& MainDlgTest::StartMachine() {
-  termsim::MachineConfig config;
-  config.transport = termsim::TransportKind::Hid;
-  config.device_root = m_scratch / "root";
-  config.pipe_dir = m_scratch / "pipes";
-  config.clock.now_ms = [] { return platform::clock::NowMs(); };
-  m_machine = std::make_unique<termsim::Machine>(config);
-  std::string error;
-  EXPECT_TRUE(m_machine->Start(&error)) << error;
+  m_machine = test_support::ProgramEnvironment::StartHidMachine(m_scratch);
   return *m_machine;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/maindlg/main_dlg.h"
 #include "support/log_capture.h"
+#include "support/program_environment.h"
 #include "support/scratch_dir.h"
 #include "tools/termsim/lib/machine.h"
 
@@ -45,7 +46,7 @@ class MainDlgTest : public ::testing::Test {
   test_support::LogCapture m_log{test_support::LogCapture::kTraceAsInfo};
   std::unique_ptr<CMainDlg> m_dialog;
   std::unique_ptr<termsim::Machine> m_machine;
-  std::string m_previous_directory;
+  test_support::ProgramEnvironment m_environment;
 };
 
 // A page that counts the show notifications it gets; stands in for a real page to check
