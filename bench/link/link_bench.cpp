@@ -2,7 +2,9 @@
 // machine answering at once, over the emulator pipe and the fake HID device. Each call is
 // timed on its own; the median and the 99th percentile are reported as counters. The
 // Raw benchmarks do the same exchange with bare socket calls against the same machine:
-// what the link adds on top of them is its software overhead.
+// what the link adds on top of them is its software overhead. The LargeReply benchmarks
+// time a 64 KB reply (1093 data packets, sent by the machine at once) on every transport,
+// taken as the terminal-information query takes it; calls that fail are counted.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -182,10 +184,42 @@ void BM_RawOverEmulatorPipe(benchmark::State& state) { RoundTrip<RawSession>(sta
 void BM_LinkOverHid(benchmark::State& state) { RoundTrip<LinkSession>(state, TransportKind::Hid); }
 void BM_RawOverHid(benchmark::State& state) { RoundTrip<RawSession>(state, TransportKind::Hid); }
 
+constexpr std::size_t kLargeReplyBytes = 64 * 1024;
+constexpr DWORD kLargeReplyBuffer = 102400;  // the terminal-information query's buffer
+constexpr int kLargeReplyWarmUpCalls = 20;
+
+void LargeReply(benchmark::State& state, TransportKind kind) {
+  LinkSession session(kind);
+  const std::string text = "00 " + std::string(kLargeReplyBytes - 3, 'x');
+  session.machine->OnCommand("TERMINFO", [&text](const std::string&) { return termsim::Reply::Coded(text); });
+  std::vector<char> reply(kLargeReplyBuffer);
+  auto call = [&] {
+    DWORD bytes = 0;
+    return session.link && session.link->SendCommand("TERMINFO", 5000, reply.data(), kLargeReplyBuffer, &bytes) &&
+           bytes == text.size();
+  };
+  for (int i = 0; i < kLargeReplyWarmUpCalls; ++i) call();
+  Timings timings;
+  int failed = 0;
+  for (auto _ : state) {
+    if (!timings.Time(call)) ++failed;
+  }
+  timings.Report(state);
+  state.counters["failed"] = failed;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kLargeReplyBytes));
+}
+
+void BM_LargeReplyOverEmulatorPipe(benchmark::State& state) { LargeReply(state, TransportKind::Pipe); }
+void BM_LargeReplyOverHid(benchmark::State& state) { LargeReply(state, TransportKind::Hid); }
+void BM_LargeReplyOverBulk(benchmark::State& state) { LargeReply(state, TransportKind::Bulk); }
+
 BENCHMARK(BM_LinkOverEmulatorPipe)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_RawOverEmulatorPipe)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_LinkOverHid)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_RawOverHid)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LargeReplyOverEmulatorPipe)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LargeReplyOverHid)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LargeReplyOverBulk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

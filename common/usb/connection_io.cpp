@@ -62,10 +62,6 @@ BOOL UsbInterface::ReceiveBuffer(t_usbpacket* out, DWORD n, DWORD timeout, DWORD
 BOOL UsbInterface::InterruptReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, Deadlines& limits) {
   DWORD received = 0;
   while (!TickReached(GetTickCount(), limits.global)) {
-    if (m_ioErrors) {
-      LOG_W("IO err\n");
-      return FALSE;
-    }
     if (!LockBuffer()) {
       LOG_W("Buffer lock err\n");
       return FALSE;
@@ -82,7 +78,15 @@ BOOL UsbInterface::InterruptReceive(t_usbpacket* out, DWORD n, DWORD packetTimeo
       ReleaseBuffer();
       return TRUE;
     }
+    bool drained = m_receiveQueue.empty();
     ReleaseBuffer();
+    // An I/O error, or reception that has ended (no read pending: nothing more can come),
+    // counts only once the queue is empty: what the machine sent before it went away (a
+    // status just ahead of a reboot) is still delivered.
+    if (drained && (m_ioErrors || !m_receiving)) {
+      LOG_W("IO err\n");
+      return FALSE;
+    }
     ReportProgress(received);
     if (took && packetTimeout != kNoLimit) limits.packet = GetTickCount() + packetTimeout;
     if (TickPast(GetTickCount(), limits.packet)) {

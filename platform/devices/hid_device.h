@@ -3,6 +3,11 @@
 // without the report id out). From the moment it is open the I/O service drains its
 // input into a ring of NumInputBuffers reports, dropping the oldest when full; reads take
 // whole reports from the ring, each with its report-id byte in front.
+//
+// While somebody reads (a read is pending, or a finished read's routine has not run yet)
+// a full ring is not overrun: the rest stays in the descriptor until a read makes room.
+// A device on the bus cannot outrun a reader that keeps up; a socket can send a whole
+// reply at once, and dropping its front would lose what the reader is about to take.
 #pragma once
 
 #include <deque>
@@ -42,6 +47,9 @@ class HidDevice : public platform::kernel::AsyncStream {
   HidDevice(HidrawInfo info, ReportLayout layout, platform::kernel::UniqueFd fd, bool socket, bool reads,
             std::unique_ptr<ShareClaim> claim);
   void DrainLocked();
+  // Someone is taking input: a read is pending or a finished one not yet delivered.
+  bool ReaderActiveLocked() const;
+  void OnReadDelivered();
   void StoreReportLocked(const BYTE* data, size_t length);
   DWORD WriteLocked(platform::kernel::IoRequest& request);
 
@@ -54,6 +62,8 @@ class HidDevice : public platform::kernel::AsyncStream {
   std::unique_ptr<ShareClaim> m_claim;
   std::deque<std::vector<BYTE>> m_ring;
   ULONG m_capacity = kDefaultInputBuffers;
+  std::weak_ptr<HidDevice> m_self;  // for completions that outlive a closed handle
+  DWORD m_undelivered = 0;          // finished reads whose routine has not run yet
 };
 
 }  // namespace platform::devices

@@ -81,7 +81,10 @@ void CompleteRequest(IoRequest& request, DWORD error) {
   if (request.routine) {
     auto routine = request.routine;
     DWORD bytes = request.done;
-    request.issuer->Post([routine, error, bytes, ov] { routine(error, bytes, ov); });
+    request.issuer->Post([routine, error, bytes, ov, delivered = std::move(request.delivered)] {
+      routine(error, bytes, ov);
+      if (delivered) delivered();
+    });
   } else if (ov->hEvent) {
     SetEvent(ov->hEvent);
   }
@@ -144,6 +147,7 @@ DWORD AsyncStream::Submit(IoRequest request) {
     DWORD result = TryTransfer(request);
     if (result == ERROR_SUCCESS) {
       CompleteRequest(request, 0);
+      UpdateWatchLocked();  // the transfer may have made room for more input
       return ERROR_SUCCESS;
     }
     if (result != ERROR_IO_PENDING) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,9 @@ struct IoRequest {
   OVERLAPPED* overlapped = nullptr;
   LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;  // null: signal overlapped->hEvent
   std::shared_ptr<ApcQueue> issuer;                    // the thread that gets the routine
+  // Runs on the issuing thread right after the routine (requests with a routine only):
+  // tells the stream that its reader has had the data.
+  std::function<void()> delivered;
   std::thread::id thread;                              // for CancelIo
   // Blocking transfers (ReadFile without OVERLAPPED) wait on this instead.
   struct Waiter;
@@ -111,6 +115,8 @@ class AsyncStream : public StreamObject, protected IoWatcher {
   void AbortLocked(std::optional<std::thread::id> thread, DWORD error);
   // Under m_lock: re-reads WantEvents after a change of state.
   void UpdateWatchLocked();
+  // Under m_lock: a read is queued and waits for data.
+  bool ReadsPendingLocked() const { return !m_reads.empty(); }
   void OnReady(std::uint32_t events) override;
 
   std::mutex m_lock;

@@ -236,6 +236,49 @@ TEST_F(HidTransferTest, TheInputRingKeepsTheNewestReports) {
   EXPECT_EQ(m_buffer[130 + 1], 5);
 }
 
+// A reader that chains its reads, as the link's completion routine does.
+struct ReadChain {
+  HANDLE device = INVALID_HANDLE_VALUE;
+  BYTE buffer[6500];
+  OVERLAPPED ov{};
+  std::vector<int> firsts;  // the first data byte of every report taken
+  DWORD error = 0;
+};
+ReadChain* g_chain = nullptr;
+void OnChainedRead(DWORD error, DWORD bytes, LPOVERLAPPED) {
+  if (!g_chain) return;
+  if (error) {
+    g_chain->error = error;
+    return;
+  }
+  for (DWORD at = 0; at + 65 <= bytes; at += 65) g_chain->firsts.push_back(g_chain->buffer[at + 1]);
+  if (!ReadFileEx(g_chain->device, g_chain->buffer, sizeof g_chain->buffer, &g_chain->ov, OnChainedRead)) {
+    g_chain->error = GetLastError();
+  }
+}
+
+// A burst far larger than the ring, sent at once and followed by a hang-up, reaches a
+// reader that keeps reading whole and in order, and only then does the read fail.
+TEST_F(HidTransferTest, AReaderThatKeepsReadingGetsAWholeBurstBeforeAHangUp) {
+  ASSERT_TRUE(HidD_SetNumInputBuffers(m_device, 3));
+  ReadChain chain;
+  chain.device = m_device;
+  g_chain = &chain;
+  ASSERT_TRUE(ReadFileEx(m_device, chain.buffer, 65, &chain.ov, OnChainedRead));
+  std::vector<int> sent;
+  for (int i = 1; i <= 40; ++i) {
+    SendReport(m_machine, static_cast<unsigned char>(i));
+    sent.push_back(i);
+  }
+  close(m_machine);
+  m_machine = -1;
+  Sleep(50);  // not alertable: the whole burst is in before the reader gets to it
+  for (int i = 0; i < 500 && chain.error == 0; ++i) SleepEx(10, TRUE);
+  g_chain = nullptr;
+  EXPECT_EQ(chain.firsts, sent);
+  EXPECT_EQ(chain.error, static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+}
+
 TEST_F(HidTransferTest, UnplugFailsReadsAndWritesWithDeviceNotConnected) {
   SendReport(m_machine, 0x07);
   ASSERT_TRUE(ReadFileEx(m_device, m_buffer, sizeof m_buffer, &m_ov, OnReceived));  // takes the report
