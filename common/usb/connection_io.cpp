@@ -144,7 +144,10 @@ DWORD UsbInterface::InterruptFlush() {
     m_receiveQueue.clear();
     ReleaseBuffer();
     total += got * kUsbPacketSize;
-    if (got == 0 && TickPast(GetTickCount(), deadline)) break;
+    // A connection whose reception has ended gets nothing more: waiting for quiet would
+    // only delay the failure, and a page polling every 20 ms would then never let the
+    // machine watch notice the loss.
+    if (got == 0 && (TickPast(GetTickCount(), deadline) || m_ioErrors || !m_receiving)) break;
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);

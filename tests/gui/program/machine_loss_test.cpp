@@ -47,11 +47,10 @@ TEST(ProgramMachineLoss, UnplugLeavesTheQuietDealMenuAndReplugEnablesItAgain) {
   });
 }
 
-// While the deal menu polls the tray and the button, each failed poll of a lost machine
-// takes the link's whole flush time (longer than the page's 20 ms period), so the timer
-// is always due and the main dialog's idle handler, which runs the machine watch, never
-// gets a turn: the program stays on the deal menu.
-TEST(ProgramMachineLoss, DISABLED_UnplugLeavesThePollingDealMenu) {
+// While the deal menu polls the tray and the button, a failed poll of a lost machine must
+// end at once: were it to last the page's 20 ms period, the timer would always be due and
+// the main dialog's idle handler, which runs the machine watch, would never get a turn.
+TEST(ProgramMachineLoss, UnplugLeavesThePollingDealMenu) {
   RunScenario({}, [](Program& p) {
     ASSERT_TRUE(WaitForMachine(p));
     VisitParameters(p);
