@@ -42,7 +42,7 @@ struct ModalLoop {
   bool dialog_messages = true;
   HWND last_chance = nullptr;
   std::function<bool(LONG count)> idle;
-  DWORD idle_interval_ms = 10;
+  DWORD idle_interval_ms = 40;
 };
 enum class ModalEnd { Ended, Destroyed, Quit };
 ModalEnd RunModalLoop(const ModalLoop& loop);
