@@ -27,6 +27,9 @@ enum ReplyCode : int {
   ReplyNoDevice = 91,  // no machine is connected
 };
 
+// The reply buffer the pages give SendTerminalCommand: room for every reply they expect.
+constexpr unsigned kReplySize = 280;
+
 // The current connection; null while no machine is connected. The main dialog alone sets
 // and clears it.
 extern UsbInterface* g_pTerminal;

@@ -22,7 +22,7 @@ constexpr DWORD kWholeReply = 0xFFFFFFFF;
 using VersionCheck = DWORD (*)(UsbInterface& connection, const char* file, DWORD flags);
 using Converter = bool (*)(const char* file, const char* image);
 
-struct StepSpec {
+struct StepPlan {
   const char* title;
   const char* missing;      // takes the file name
   const char* baseName;     // the temporary image's; null: the file is uploaded as it is
@@ -153,15 +153,15 @@ bool Nios2(const char* file, const char* image) { return ConvertNios2Image(file,
 bool Core(const char* file, const char* image) { return ConvertCoreImage(file, image, 0, ImageCreation::Exclusive); }
 bool SafeCore(const char* file, const char* image) { return ConvertCoreImage(file, image, 1, ImageCreation::Exclusive); }
 
-DWORD RunStep(UsbInterface** connection, const char* file, DWORD flags, const StepSpec& spec, VersionCheck check,
+DWORD RunStep(UsbInterface** connection, const char* file, DWORD flags, const StepPlan& step, VersionCheck check,
               Converter convert) {
-  LOG_T("%s", spec.title);
+  LOG_T("%s", step.title);
   if (!*connection) {
     LOG_W("No device\n");
     return kStepFailed;
   }
   if (!file || !FileExists(file)) {
-    LOG_W(spec.missing, NameOf(file));
+    LOG_W(step.missing, NameOf(file));
     return kStepFailed;
   }
   UsbInterface& machine = **connection;
@@ -169,9 +169,9 @@ DWORD RunStep(UsbInterface** connection, const char* file, DWORD flags, const St
   DWORD verdict = check(machine, file, flags);
   if (verdict != kProceed) return verdict;
 
-  TempImage temp(id, spec.baseName ? spec.baseName : "");
+  TempImage temp(id, step.baseName ? step.baseName : "");
   const char* upload = file;
-  if (spec.baseName) {
+  if (step.baseName) {
     if (!convert(file, temp.Path())) {
       LOG_W("Error creating binary file \n");
       return kStepFailed;
@@ -179,37 +179,37 @@ DWORD RunStep(UsbInterface** connection, const char* file, DWORD flags, const St
     temp.MarkCreated();
     upload = temp.Path();
   }
-  if (spec.programming) LOG_T("%s", spec.programming);
-  if (machine.UploadFile(upload, spec.machineFile) != 0) {
+  if (step.programming) LOG_T("%s", step.programming);
+  if (machine.UploadFile(upload, step.machineFile) != 0) {
     LOG_W("Error uploading file\n");
     return kStepFailed;
   }
   // The safe core programs what it is given by itself: no command follows.
-  if (spec.uploadOnlyInSafeMode && machine.IsSafeMode()) return kProgrammed;
-  if (!machine.SendCommand(spec.command, spec.timeout, nullptr, kWholeReply, nullptr)) {
+  if (step.uploadOnlyInSafeMode && machine.IsSafeMode()) return kProgrammed;
+  if (!machine.SendCommand(step.command, step.timeout, nullptr, kWholeReply, nullptr)) {
     LOG_W("Error sending command \n");
     return kStepFailed;
   }
   temp.Remove();
-  if (!(flags & kWaitForReboot)) return spec.success;
+  if (!(flags & kWaitForReboot)) return step.success;
   WaitForReappear(id, connection);
   if (!*connection) {
     LOG_W("Device did no reappear\n");
     return kStepFailed;
   }
-  return spec.success;
+  return step.success;
 }
 
 // The legacy step reports 1 even when it has programmed.
-const StepSpec kNios1{"Programming NIOS 1\n", "Nios1 file %s does not exist\n", "NiosCode1.bin", "\\tmp\\NiosCode.bin",
+const StepPlan kNios1{"Programming NIOS 1\n", "Nios1 file %s does not exist\n", "NiosCode1.bin", "\\tmp\\NiosCode.bin",
                       "PROGNIOS", 15000, "Programming NIOS 1 \n", kUpToDate, false};
-const StepSpec kNios2{"Programming NIOS 2\n", "Nios2file %s does not exist\n", "NiosCode2.bin", "\\tmp\\NiosCode.bin",
+const StepPlan kNios2{"Programming NIOS 2\n", "Nios2file %s does not exist\n", "NiosCode2.bin", "\\tmp\\NiosCode.bin",
                       "PROGNIOS", 15000, "Programming NIOS 2 \n", kProgrammed, true};
-const StepSpec kCore{"Programming core \n", "Corefile %s does not exist\n", "core.bin", "\\tmp\\flash.bin",
+const StepPlan kCore{"Programming core \n", "Corefile %s does not exist\n", "core.bin", "\\tmp\\flash.bin",
                      "PROGFLASH", 90000, nullptr, kProgrammed, false};
-const StepSpec kSafeCore{"Programming safe core \n", "Safecorefile %s does not exist\n", "safecore.bin",
+const StepPlan kSafeCore{"Programming safe core \n", "Safecorefile %s does not exist\n", "safecore.bin",
                          "\\tmp\\flash.bin", "PROGFLASHSAFE", 90000, nullptr, kProgrammed, false};
-const StepSpec kAvr{"Programming AVR \n", "Avrfile %s does not exist\n", nullptr, "\\tmp\\AvrCode.bin",
+const StepPlan kAvr{"Programming AVR \n", "Avrfile %s does not exist\n", nullptr, "\\tmp\\AvrCode.bin",
                     "PROGAVR", 20000, nullptr, kProgrammed, false};
 
 }  // namespace

@@ -12,7 +12,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr unsigned kReplySize = 280;
 constexpr char kUnknown[] = "--";
 
 }  // namespace

@@ -23,7 +23,6 @@ namespace {
 constexpr UINT_PTR kDealTimerId = IDD_PAGE_DEAL_MENU;
 constexpr UINT kTickMs = 20;
 constexpr DWORD kStatPeriodMs = 100;
-constexpr unsigned kReplySize = 280;
 
 constexpr const char* kParameters = "Parameters";
 constexpr const char* kCardDistribution = "CardDistribution";

@@ -16,7 +16,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr unsigned kReplySize = 280;
 
 }  // namespace
 

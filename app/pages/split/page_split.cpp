@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT_PTR kTimerId = IDD_PAGE_SPLIT;
 constexpr UINT kTickMs = 20;
-constexpr unsigned kReplySize = 280;
 
 constexpr char kSection[] = "Split";
 constexpr char kSplitCountEntry[] = "SplitCount";

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 
 struct DepthCase {
   const char* name;
-  DibSpec spec;
+  DibLayout layout;
   DWORD value;        // raw value written at (1, 1)
   COLORREF colour;    // what GetPixel reads back for it
 };
@@ -22,7 +22,7 @@ class PixelDepths : public DibTest, public ::testing::WithParamInterface<DepthCa
 TEST_P(PixelDepths, RawValuesAndColoursRoundTripWithoutTouchingNeighbours) {
   const DepthCase& c = GetParam();
   CDibData dib;
-  ASSERT_TRUE(dib.Attach(MakeDib(c.spec)));
+  ASSERT_TRUE(dib.Attach(MakeDib(c.layout)));
   ASSERT_TRUE(dib.SetPixelValue(1, 1, c.value));
   EXPECT_EQ(dib.GetPixelValue(1, 1), c.value);
   EXPECT_EQ(dib.GetPixel(1, 1), c.colour);
@@ -33,8 +33,8 @@ TEST_P(PixelDepths, RawValuesAndColoursRoundTripWithoutTouchingNeighbours) {
   EXPECT_EQ(dib.GetPixel(2, 0), c.colour);
 
   // Out of range on either side: nothing read, nothing written.
-  const LONG w = c.spec.width;
-  const LONG h = c.spec.height < 0 ? -c.spec.height : c.spec.height;
+  const LONG w = c.layout.width;
+  const LONG h = c.layout.height < 0 ? -c.layout.height : c.layout.height;
   EXPECT_EQ(dib.GetPixelValue(w, 0), 0xFFFFFFFFu);
   EXPECT_EQ(dib.GetPixelValue(0, h), 0xFFFFFFFFu);
   EXPECT_EQ(dib.GetPixelValue(-1, 0), 0xFFFFFFFFu);
@@ -82,7 +82,7 @@ TEST_F(DibTest, BitPositionsWithinABytePutPixelZeroAtTheTop) {
 
 TEST_F(DibTest, BottomUpAndTopDownRowsShareTheirTopLeftPixel) {
   for (LONG height : {2, -2}) {
-    DibSpec s{.width = 3, .height = height, .bits = 24};
+    DibLayout s{.width = 3, .height = height, .bits = 24};
     HGLOBAL block = MakeDib(s);
     auto* bytes = static_cast<BYTE*>(GlobalLock(block));
     // First row in memory: the bottom row for a positive height.
@@ -98,13 +98,13 @@ TEST_F(DibTest, BottomUpAndTopDownRowsShareTheirTopLeftPixel) {
 
 struct Refusal {
   const char* name;
-  DibSpec spec;
+  DibLayout layout;
 };
 
 class AttachRefusals : public DibTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(AttachRefusals, LeaveTheObjectEmptyWithInvalidParameter) {
-  HGLOBAL block = MakeDib(GetParam().spec);
+  HGLOBAL block = MakeDib(GetParam().layout);
   CDibData dib;
   EXPECT_FALSE(dib.Attach(block));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

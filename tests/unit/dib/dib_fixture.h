@@ -15,7 +15,7 @@
 
 namespace dib_test {
 
-struct DibSpec {
+struct DibLayout {
   LONG width = 4;
   LONG height = 2;
   WORD bits = 8;
@@ -28,8 +28,8 @@ struct DibSpec {
   long extraBytes = 0;  // added to (or, negative, taken from) the laid-out size
 };
 
-// A zero-filled tracked block holding the DIB the spec describes.
-inline HGLOBAL MakeDib(const DibSpec& s) {
+// A zero-filled tracked block holding the DIB the layout describes.
+inline HGLOBAL MakeDib(const DibLayout& s) {
   BITMAPINFOHEADER h{};
   h.biSize = s.headerSize;
   h.biWidth = s.width;
