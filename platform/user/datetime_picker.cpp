@@ -147,18 +147,3 @@ LRESULT DateTimePickerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 }  // namespace platform::user
-
-// Registers the picker's class with the window system's built-in classes.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
-  if (!picce || picce->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
-  if (picce->dwICC & ICC_DATE_CLASSES) {
-    static const bool registered = [] {
-      platform::user::EnsureSystemClasses();
-      platform::user::RegisterSystemClass(DATETIMEPICK_CLASSA, platform::user::DateTimePickerProc, CS_DBLCLKS | CS_PARENTDC, 0,
-                                          LoadCursorA(nullptr, IDC_ARROW), nullptr);
-      return true;
-    }();
-    (void)registered;
-  }
-  return TRUE;
-}

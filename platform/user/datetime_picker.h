@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/types/wintypes.h"
+#include "platform/user/common_controls.h"
 #include "platform/user/winuser_types.h"
 
 #define DATETIMEPICK_CLASSA "SysDateTimePick32"
@@ -27,18 +28,6 @@
 #define MCSC_TITLETEXT 3
 #define MCSC_MONTHBK 4
 #define MCSC_TRAILINGTEXT 5
-
-#define ICC_DATE_CLASSES 0x00000100u
-
-struct INITCOMMONCONTROLSEX {
-  DWORD dwSize;
-  DWORD dwICC;
-};
-using LPINITCOMMONCONTROLSEX = INITCOMMONCONTROLSEX*;
-
-// Registers the common control classes asked for (here the date-time picker); FALSE for a
-// missing or wrongly sized structure.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 
 namespace platform::user {
 LRESULT DateTimePickerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
