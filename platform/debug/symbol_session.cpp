@@ -12,6 +12,7 @@
 
 #include "platform/debug/exception_filter.h"
 #include "platform/debug/imagehlp.h"
+#include "platform/debug/local_debuginfo.h"
 #include "platform/debug/undecorate.h"
 #include "platform/debug/walk_state.h"
 #include "platform/kernel/handles.h"
@@ -42,7 +43,7 @@ std::string& DebuginfoStorage() {
 
 Dwfl_Callbacks g_callbacks = {
     dwfl_linux_proc_find_elf,
-    dwfl_standard_find_debuginfo,
+    FindLocalDebuginfo,
     nullptr,
     &g_debuginfo_path,
 };
@@ -58,6 +59,7 @@ void SetDebuginfoPath(const char* search_path) {
     p += length + (end ? 1 : 0);
   }
   g_debuginfo_path = storage.data();
+  SetLocalDebuginfoList(g_debuginfo_path);
 }
 
 bool ReportProcess(Dwfl* dwfl, bool add) {
