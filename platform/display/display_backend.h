@@ -64,6 +64,8 @@ class InputSink {
   virtual void Moved(NativeWindow window, POINT screen) = 0;
   // Part of a top-level window (window coordinates) must be shown again.
   virtual void Exposed(NativeWindow window, const RECT& area) = 0;
+  // The desktop iconified a top-level window or brought it back (its task bar, a key).
+  virtual void MinimizedChanged(NativeWindow window, bool minimized) = 0;
 };
 
 // What a scripted box or dialog answer says.
@@ -95,6 +97,8 @@ class Backend {
   virtual void SetTitle(NativeWindow window, std::string_view title) = 0;
   // Brings the window to the front of the desktop and gives it the keyboard focus.
   virtual void Raise(NativeWindow window) = 0;
+  // Iconifies a shown window on the desktop, or brings an iconified one back.
+  virtual void MinimizeTopLevel(NativeWindow window, bool minimized) = 0;
   // Shows the dirty part (window coordinates) of the window's pixels.
   virtual void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) = 0;
   virtual void SetPointerShape(PointerShape shape) = 0;

@@ -111,12 +111,17 @@ void RequestClose(NativeWindow window) {
   if (InputSink* sink = Sink()) sink->CloseRequested(window);
 }
 
+void RequestMinimized(NativeWindow window, bool minimized) {
+  Backend().MinimizeTopLevel(window, minimized);
+  if (InputSink* sink = Sink()) sink->MinimizedChanged(window, minimized);
+}
+
 std::vector<TopLevelState> TopLevels() {
   std::vector<TopLevelState> result;
   const HeadlessBackend& backend = Backend();
   for (NativeWindow id : backend.Stacking()) {
     const auto& shown = backend.Windows().at(id);
-    result.push_back({id, shown.rect, shown.visible, shown.title});
+    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title});
   }
   return result;
 }
@@ -127,7 +132,7 @@ std::vector<std::uint32_t> Screen() {
   std::vector<std::uint32_t> screen(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy), 0);
   for (NativeWindow id : backend.Stacking()) {
     const auto& shown = backend.Windows().at(id);
-    if (!shown.visible) continue;
+    if (!shown.visible || shown.minimized) continue;
     for (int y = 0; y < shown.height; ++y) {
       int sy = shown.rect.top + y;
       if (sy < 0 || sy >= size.cy) continue;

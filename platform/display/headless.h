@@ -33,6 +33,8 @@ void Key(UINT vk, unsigned ch = 0);  // down and up
 void Type(std::string_view text);
 // The desktop's close box of a top-level window.
 void RequestClose(NativeWindow window);
+// The desktop iconifies a top-level window or brings it back (its task bar).
+void RequestMinimized(NativeWindow window, bool minimized);
 
 // The virtual screen: every shown top-level window's presented pixels in stacking order
 // over a black desktop (0x00RRGGBB, rows top-down).
@@ -43,6 +45,7 @@ struct TopLevelState {
   NativeWindow window;
   RECT rect;
   bool visible;
+  bool minimized;  // iconified: kept off the virtual screen
   std::string title;
 };
 std::vector<TopLevelState> TopLevels();  // bottom first

@@ -42,6 +42,11 @@ void HeadlessBackend::Raise(NativeWindow window) {
   m_stacking.push_back(window);
 }
 
+void HeadlessBackend::MinimizeTopLevel(NativeWindow window, bool minimized) {
+  auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.minimized = minimized;
+}
+
 void HeadlessBackend::Present(NativeWindow window, const PixelView& view, const RECT& dirty) {
   auto it = m_windows.find(window);
   if (it == m_windows.end() || !view.pixels) return;

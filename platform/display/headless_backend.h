@@ -16,6 +16,7 @@ class HeadlessBackend final : public Backend {
   struct Shown {
     RECT rect{};
     bool visible = false;
+    bool minimized = false;
     bool popup = false;
     std::string title;
     int width = 0;
@@ -34,6 +35,7 @@ class HeadlessBackend final : public Backend {
   void MoveTopLevel(NativeWindow window, const RECT& screen) override;
   void SetTitle(NativeWindow window, std::string_view title) override;
   void Raise(NativeWindow window) override;
+  void MinimizeTopLevel(NativeWindow window, bool minimized) override;
   void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) override;
   void SetPointerShape(PointerShape shape) override { m_cursor = shape; }
   void Beep() override { ++m_beeps; }

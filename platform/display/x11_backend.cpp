@@ -119,6 +119,7 @@ class X11Backend final : public Backend {
     size.y = info.rect.top;
     XSetWMNormalHints(m_display, window, &size);
     m_windows.insert(window);
+    m_hidden.insert(window);  // created unmapped
     if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
     SetTitle(window, info.title);
     Flush();
@@ -127,6 +128,8 @@ class X11Backend final : public Backend {
 
   void DestroyTopLevel(NativeWindow window) override {
     if (!m_windows.erase(window)) return;
+    m_hidden.erase(window);
+    m_iconic.erase(window);
     XDestroyWindow(m_display, window);
     Flush();
   }
@@ -134,9 +137,23 @@ class X11Backend final : public Backend {
   void ShowTopLevel(NativeWindow window, bool visible) override {
     if (!m_windows.count(window)) return;
     if (visible) {
+      m_hidden.erase(window);
       XMapRaised(m_display, window);
     } else {
+      m_hidden.insert(window);
       XUnmapWindow(m_display, window);
+    }
+    Flush();
+  }
+
+  void MinimizeTopLevel(NativeWindow window, bool minimized) override {
+    if (!m_windows.count(window) || m_hidden.count(window)) return;
+    if (minimized) {
+      m_iconic.insert(window);
+      XIconifyWindow(m_display, window, m_screen);
+    } else {
+      m_iconic.erase(window);
+      XMapRaised(m_display, window);
     }
     Flush();
   }
@@ -338,6 +355,15 @@ class X11Backend final : public Backend {
       case FocusIn: m_sink->FocusChanged(window, true); break;
       case FocusOut: m_sink->FocusChanged(window, false); break;
       case ConfigureNotify: Configured(event.xconfigure); break;
+      case UnmapNotify:
+        // An unmap we did not ask for is the window manager iconifying the window.
+        if (m_windows.count(window) && !m_hidden.count(window) && m_iconic.insert(window).second) {
+          m_sink->MinimizedChanged(window, true);
+        }
+        break;
+      case MapNotify:
+        if (m_iconic.erase(window)) m_sink->MinimizedChanged(window, false);
+        break;
       case ClientMessage:
         if (event.xclient.message_type == m_protocols && static_cast<Atom>(event.xclient.data.l[0]) == m_delete) {
           m_sink->CloseRequested(window);
@@ -371,6 +397,8 @@ class X11Backend final : public Backend {
   Atom m_active = 0;
   InputSink* m_sink = nullptr;
   std::set<NativeWindow> m_windows;
+  std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
+  std::set<NativeWindow> m_iconic;
   std::map<PointerShape, Cursor> m_cursors;
   PointerShape m_cursor = PointerShape::Arrow;
   std::unique_ptr<X11Clipboard> m_clipboard;

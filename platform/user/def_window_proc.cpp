@@ -130,6 +130,8 @@ LRESULT NonClientDown(const WindowPtr& w, WPARAM hit, LPARAM lparam) {
     MoveByCaption(w, PointOf(lparam));
   } else if (hit == HTCLOSE) {
     PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
+  } else if (hit == HTMINBUTTON) {
+    PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam);
   } else if (hit == HTVSCROLL || hit == HTHSCROLL) {
     TrackWindowScrollBar(w, static_cast<LRESULT>(hit), PointOf(lparam));
   }

@@ -31,6 +31,7 @@ FrameLayout LayoutFrame(const Window& w) {
     if (w.style & WS_SYSMENU) {
       int size = kCaptionHeight - 5;
       f.close = RECT{f.caption.right - size - 2, f.caption.top + 2, f.caption.right - 2, f.caption.top + 2 + size};
+      if (w.style & WS_MINIMIZEBOX) f.minimize = RECT{f.close.left - size - 2, f.close.top, f.close.left - 2, f.close.bottom};
     }
   }
   f.client = RECT{w.client.left, w.client.top, w.client.right, w.client.bottom};
@@ -48,6 +49,7 @@ LRESULT FrameHitTest(const WindowPtr& w, POINT screen) {
   if (Contains(f.vscroll, p)) return HTVSCROLL;
   if (Contains(f.hscroll, p)) return HTHSCROLL;
   if (Contains(f.close, p)) return HTCLOSE;
+  if (Contains(f.minimize, p)) return HTMINBUTTON;
   if (Contains(f.caption, p)) return HTCAPTION;
   return HTBORDER;
 }
@@ -68,7 +70,8 @@ void PaintCaption(HDC dc, const Window& w, const FrameLayout& f) {
   HGDIOBJ old_font = SelectObject(dc, CaptionFont());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-  RECT text{bar.left + 4, bar.top, (f.close.right ? f.close.left : bar.right) - 2, bar.bottom};
+  LONG text_end = f.minimize.right ? f.minimize.left : f.close.right ? f.close.left : bar.right;
+  RECT text{bar.left + 4, bar.top, text_end - 2, bar.bottom};
   DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, old_font);
   if (RectEmpty(f.close)) return;
@@ -83,6 +86,11 @@ void PaintCaption(HDC dc, const Window& w, const FrameLayout& f) {
   LineTo(dc, box.left + inset - 1, box.bottom - inset);
   SelectObject(dc, old_pen);
   DeleteObject(pen);
+  if (RectEmpty(f.minimize)) return;
+  box = f.minimize;
+  DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH);
+  RECT bar_mark{box.left + inset, box.bottom - inset - 2, box.right - inset, box.bottom - inset};
+  FillRect(dc, &bar_mark, GetSysColorBrush(COLOR_BTNTEXT));
 }
 
 void PaintBorders(HDC dc, const Window& w, const FrameLayout& f) {

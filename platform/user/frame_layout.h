@@ -10,7 +10,8 @@ struct FrameLayout {
   RECT outer{};    // the whole window
   RECT edges{};    // inside the border: where a client or static edge starts
   RECT caption{};  // top-level windows with WS_CAPTION
-  RECT close{};    // the close box of a caption with WS_SYSMENU
+  RECT close{};     // the close box of a caption with WS_SYSMENU
+  RECT minimize{};  // left of it, with WS_MINIMIZEBOX too
   RECT client{};
   RECT vscroll{};
   RECT hscroll{};

@@ -283,6 +283,10 @@ class Router final : public display::InputSink {
   void Exposed(display::NativeWindow window, const RECT& area) override {
     if (WindowPtr w = Peek(WindowOfNative(window))) PresentTopLevel(*w, area);
   }
+
+  void MinimizedChanged(display::NativeWindow window, bool minimized) override {
+    if (HWND top = WindowOfNative(window)) ShowWindow(top, minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+  }
 };
 
 }  // namespace

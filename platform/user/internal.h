@@ -45,6 +45,7 @@ void DestroyTopLevelSurface(Window& w);
 void PresentTopLevel(const Window& top, const RECT& dirty_in_top);
 void ShowNative(const Window& w, bool visible);
 void MoveNative(const Window& w);
+void MinimizeNative(const Window& w, bool minimized);
 
 // Messages and timers (messages.cpp).
 void PumpDisplay();

@@ -83,6 +83,10 @@ void ShowNative(const Window& w, bool visible) {
   if (visible && w.surface) PresentTopLevel(w, RECT{0, 0, w.surface->Width(), w.surface->Height()});
 }
 
+void MinimizeNative(const Window& w, bool minimized) {
+  if (w.native) display::Current().MinimizeTopLevel(w.native, minimized);
+}
+
 void MoveNative(const Window& w) {
   if (w.native) display::Current().MoveTopLevel(w.native, ScreenRect(w));
 }

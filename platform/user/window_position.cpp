@@ -163,14 +163,21 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (!w || !OwnedByThisThread(*w)) return FALSE;
   bool was = w->Visible();
   bool show = command != SW_HIDE;
+  bool was_minimized = (w->style & WS_MINIMIZE) != 0;
   if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) {
     w->style |= WS_MINIMIZE;
   } else if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED) {
     w->style &= ~static_cast<DWORD>(WS_MINIMIZE);
   }
+  // The desktop iconifies only shown windows, so it hears of the change after the show.
+  bool minimized = (w->style & WS_MINIMIZE) != 0;
+  auto tell_desktop = [&] {
+    if (minimized != was_minimized && IsTopLevel(*w) && !w->destroyed) MinimizeNative(*w, minimized);
+  };
   bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                   command == SW_SHOWMAXIMIZED || command == SW_SHOWDEFAULT;
   if (show == was) {
+    tell_desktop();
     if (show && activate && IsTopLevel(*w)) ActivateTopLevel(hwnd, false);
     return was ? TRUE : FALSE;
   }
@@ -179,6 +186,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   UINT flags = (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
   if (!activate) flags |= SWP_NOACTIVATE;
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, flags);
+  tell_desktop();
   return was ? TRUE : FALSE;
 }
 

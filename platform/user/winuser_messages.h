@@ -137,6 +137,7 @@
 #define HTSYSMENU 3
 #define HTHSCROLL 6
 #define HTVSCROLL 7
+#define HTMINBUTTON 8
 #define HTBORDER 18
 #define HTCLOSE 20
 

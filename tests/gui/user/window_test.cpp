@@ -228,6 +228,41 @@ TEST_F(WindowTest, DraggingTheCaptionMovesTheWindow) {
   EXPECT_EQ(tops.back().rect.left, 140);
 }
 
+TEST_F(WindowTest, TheMinimizeBoxIconifiesAndTheDesktopBringsTheWindowBack) {
+  HWND top = MakeTop(100, 100, 200, 150, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
+  platform::user::PumpPending();
+  RECT window;
+  GetWindowRect(top, &window);
+  // The close box is at the caption's right end; the minimise box just left of it.
+  POINT close{window.right - 10, window.top + 10};
+  POINT minimize{close.x - 20, close.y};
+  EXPECT_EQ(SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+  EXPECT_EQ(SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(minimize.x, minimize.y)), HTMINBUTTON);
+  platform::display::headless::MouseDown(minimize);
+  platform::display::headless::MouseUp(minimize);
+  platform::user::PumpPending();
+  EXPECT_TRUE(IsIconic(top));
+  EXPECT_TRUE(IsWindowVisible(top));
+  auto tops = platform::display::headless::TopLevels();
+  ASSERT_FALSE(tops.empty());
+  EXPECT_TRUE(tops.back().minimized);
+  EXPECT_EQ(platform::display::headless::ScreenPixel(window.left + 50, window.top + 50), 0u);  // off the screen
+
+  platform::display::headless::RequestMinimized(tops.back().window, false);
+  platform::user::PumpPending();
+  EXPECT_FALSE(IsIconic(top));
+  EXPECT_FALSE(platform::display::headless::TopLevels().back().minimized);
+  EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(WindowTest, ACaptionWithoutMinimizeBoxHasNone) {
+  HWND top = MakeTop(100, 100, 200, 150, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+  RECT window;
+  GetWindowRect(top, &window);
+  POINT left_of_close{window.right - 30, window.top + 10};
+  EXPECT_EQ(SendMessageA(top, WM_NCHITTEST, 0, MAKELPARAM(left_of_close.x, left_of_close.y)), HTCAPTION);
+}
+
 TEST_F(WindowTest, TextGoesThroughMessages) {
   HWND top = MakeTop();
   Log().clear();
