@@ -4,6 +4,7 @@
 
 #include "platform/types/wintypes.h"
 
+#define ICC_LISTVIEW_CLASSES 0x00000001u  // the list view and its header
 #define ICC_DATE_CLASSES 0x00000100u
 
 struct INITCOMMONCONTROLSEX {

@@ -16,6 +16,7 @@ constexpr int kIconSize = 32;
 constexpr int kSmallIconSize = 16;
 constexpr unsigned kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
+constexpr int kDragDistance = 4;  // movement that starts a drag, SM_CXDRAG
 constexpr unsigned kCaretBlinkMs = 530;
 
 }  // namespace platform::user

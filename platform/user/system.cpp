@@ -97,6 +97,8 @@ int GetSystemMetrics(int index) {
     case SM_CYMIN: return 27;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return kDoubleClickDistance;
+    case SM_CXDRAG:
+    case SM_CYDRAG: return kDragDistance;
     case SM_CMOUSEBUTTONS: return 3;
     default: return 0;
   }
