@@ -6,6 +6,19 @@
 #include "platform/afx/cstring.h"
 
 using DATE = double;
+using LCID = DWORD;
+
+// The user's locale, the only one this system formats and parses dates for.
+#ifndef LANG_USER_DEFAULT
+#define LANG_USER_DEFAULT 0x0400
+#endif
+// Flags of ParseDateTime and Format(DWORD, LCID).
+#ifndef VAR_TIMEVALUEONLY
+#define VAR_TIMEVALUEONLY 0x00000001
+#endif
+#ifndef VAR_DATEVALUEONLY
+#define VAR_DATEVALUEONLY 0x00000002
+#endif
 
 class COleDateTime {
  public:
@@ -41,6 +54,16 @@ class COleDateTime {
   // strftime conversions; an invalid value formats as "Invalid DateTime", a null one as "".
   CString Format(LPCTSTR lpszFormat) const;
   CString Format() const { return Format("%x %X"); }
+
+  // The user locale's forms: the short date "MM/DD/YYYY" and the time "HH:MM:SS"; a time of
+  // midnight is left out unless VAR_TIMEVALUEONLY asks for the time alone, VAR_DATEVALUEONLY
+  // gives the date alone. An invalid value formats as "Invalid DateTime", a null one as "".
+  CString Format(DWORD dwFlags, LCID lcid) const;
+  // Reads a date, a time or both: "M/D/YYYY", "D.M.YYYY" or "YYYY-M-D", optionally followed by
+  // a time "H:MM" or "H:MM:SS", or a time alone (on 30 December 1899); blanks around the text
+  // are allowed. VAR_DATEVALUEONLY drops the time, VAR_TIMEVALUEONLY the date. FALSE and the
+  // status invalid for anything else.
+  BOOL ParseDateTime(LPCTSTR lpszDate, DWORD dwFlags = 0, LCID lcid = LANG_USER_DEFAULT);
 
   DATE m_dt = 0;
   DateTimeStatus m_status = valid;

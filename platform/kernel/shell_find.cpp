@@ -13,26 +13,17 @@
 #include <vector>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/split_list.h"
 
 namespace {
+
+using platform::kernel::SplitList;
 
 constexpr char kBitmapType[] = "image/bmp";
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-std::vector<std::string> SplitList(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(separator, start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) parts.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
 }
 
 // An XDG base directory: the variable when it holds an absolute path, else the default.
