@@ -1,0 +1,17 @@
+#include "mfcctrls/xlistctrl/xlistmsgs.h"
+
+#include "platform/user/winuser.h"
+
+const UINT RWM_HEADER_REORDER = ::RegisterWindowMessageA("{8548F4AE-4A04-4c1e-9D0C-51CAEBEEA587}");
+const UINT RWM_COMBO_ENTER = ::RegisterWindowMessageA("{4B36F083-629C-471e-BE66-095664E0B5F5}");
+const UINT RWM_COMBO_ESCAPE = ::RegisterWindowMessageA("{B1893E59-FEA0-4c5a-AE6F-1B4396859DDA}");
+const UINT RWM_COMBO_MOVE = ::RegisterWindowMessageA("{61E6B08A-1075-4fcb-B31B-A1CBCB4C98FB}");
+const UINT RWM_COMBO_CLICK = ::RegisterWindowMessageA("{07FB0B1F-C294-4df1-A3A3-7843D385CB2C}");
+const UINT RWM_CELL_CHOICE = ::RegisterWindowMessageA("{5B01CEAD-6D4A-4867-903A-3E8A3D06423A}");
+const UINT RWM_CHECK_CLICKED = ::RegisterWindowMessageA("{AA7389DE-CE48-4e87-BF03-5F112734B83E}");
+const UINT RWM_ITEM_SELECTED = ::RegisterWindowMessageA("{AAECADD1-8EBA-475f-9E67-568584A28F09}");
+const UINT RWM_ITEM_SELECTING = ::RegisterWindowMessageA("{9719B5E6-4D4C-431a-AB53-E107F2811CEA}");
+const UINT RWM_ITEM_UNSELECTED = ::RegisterWindowMessageA("{9F854391-F864-4b29-AD59-B068CD29A034}");
+const UINT RWM_ITEM_UNSELECTING = ::RegisterWindowMessageA("{D7551D7A-218B-45ab-A15C-A284FA7359A8}");
+const UINT RWM_COLUMN_WIDTH = ::RegisterWindowMessageA("{9E51D1F4-F758-47e1-A234-BC5C38746B65}");
+const UINT RWM_SORTED = ::RegisterWindowMessageA("{BBDF10D0-3030-4783-A92B-031D06CD0E44}");
