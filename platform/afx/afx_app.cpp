@@ -3,10 +3,12 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/registry/registry.h"
 #include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -95,6 +97,66 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
   CString key;
   key.LoadString(nIDRegistryKey);
   SetRegistryKey(static_cast<LPCTSTR>(key));
+}
+
+HKEY CWinApp::OpenProfileSection(LPCTSTR lpszSection, bool bWrite) {
+  if (m_registry_key.empty() || !lpszSection || !*lpszSection) return nullptr;
+  std::string path = "Software\\" + m_registry_key + "\\" + AfxGetAppName() + "\\" + lpszSection;
+  HKEY key = nullptr;
+  LSTATUS status = bWrite ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                              KEY_WRITE | KEY_READ, nullptr, &key, nullptr)
+                          : ::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+  return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
+  HKEY key = OpenProfileSection(lpszSection, false);
+  if (!key) return static_cast<UINT>(nDefault);
+  DWORD type = 0, value = 0, size = sizeof(value);
+  LSTATUS status = ::RegQueryValueExA(key, lpszEntry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+  ::RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(value)) return static_cast<UINT>(nDefault);
+  return value;
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
+  HKEY key = OpenProfileSection(lpszSection, true);
+  if (!key) return FALSE;
+  DWORD value = static_cast<DWORD>(nValue);
+  LSTATUS status = ::RegSetValueExA(key, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes) {
+  if (!ppData || !pBytes) return FALSE;
+  *ppData = nullptr;
+  *pBytes = 0;
+  HKEY key = OpenProfileSection(lpszSection, false);
+  if (!key) return FALSE;
+  DWORD type = 0, size = 0;
+  LSTATUS status = ::RegQueryValueExA(key, lpszEntry, nullptr, &type, nullptr, &size);
+  BOOL ok = FALSE;
+  if (status == ERROR_SUCCESS && type == REG_BINARY) {
+    auto data = std::make_unique<BYTE[]>(size ? size : 1);
+    status = ::RegQueryValueExA(key, lpszEntry, nullptr, &type, data.get(), &size);
+    if (status == ERROR_SUCCESS && type == REG_BINARY) {
+      *ppData = data.release();
+      *pBytes = size;
+      ok = TRUE;
+    }
+  }
+  ::RegCloseKey(key);
+  return ok;
+}
+
+BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes) {
+  if (!pData && nBytes) return FALSE;
+  HKEY key = OpenProfileSection(lpszSection, true);
+  if (!key) return FALSE;
+  LSTATUS status = ::RegSetValueExA(key, lpszEntry, 0, REG_BINARY, pData, nBytes);
+  ::RegCloseKey(key);
+  return status == ERROR_SUCCESS;
 }
 
 // A switch is a word of the command line led by '-' or '/'.

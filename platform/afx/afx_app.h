@@ -62,12 +62,24 @@ class CWinApp : public CCmdTarget {
   HICON LoadIcon(LPCTSTR lpszResourceName) const;
   HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
 
+  // Per-user profile values under HKEY_CURRENT_USER\Software\<registry key>\<application
+  // name>\<section>. Without a registry key there is no profile: reads give the default
+  // (FALSE for binary values) and writes FALSE. GetProfileBinary hands back, on TRUE, a new[]
+  // buffer in *ppData of *pBytes bytes that the caller delete[]s; on FALSE *ppData is null
+  // and *pBytes 0. A value of another type reads as absent.
+  UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+  BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+  BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
+  BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
+
   // The exit code of the WM_QUIT that ended the program's loops (0 without one).
   int m_nExitCode = 0;
 
  private:
   friend int AfxWinMain(int argc, char** argv);
   BOOL FindSwitch(const char* name);
+  // The section's key, opened for reading or created for writing; null when it cannot be.
+  HKEY OpenProfileSection(LPCTSTR lpszSection, bool bWrite);
   std::string m_command_line;
   std::string m_registry_key;
   std::string m_exe_name;

@@ -20,6 +20,11 @@ class CWnd;
 #define MF_CHECKED 0x0008u
 #define MF_SEPARATOR 0x0800u
 #endif
+#ifndef MF_POPUP
+// The item opens a sub-menu: AppendMenu's id is then the sub-menu's CMenu*, which must
+// outlive the tracking.
+#define MF_POPUP 0x0010u
+#endif
 #ifndef TPM_LEFTALIGN
 #define TPM_LEFTALIGN 0x0000u
 #define TPM_LEFTBUTTON 0x0000u
@@ -34,6 +39,7 @@ class CMenu : public CObject {
     UINT flags;
     UINT_PTR id;
     CString text;
+    const CMenu* popup = nullptr;  // the sub-menu of an MF_POPUP item
   };
 
   BOOL CreatePopupMenu();
@@ -46,6 +52,8 @@ class CMenu : public CObject {
   // With TPM_RETURNCMD the chosen item's id (0 for none); otherwise the choice is sent to
   // the owner as WM_COMMAND and the result is whether an item was chosen.
   BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
+  // An enabled command item with this id, here or in a sub-menu.
+  bool HasCommand(UINT_PTR id) const;
 
  private:
   bool m_created = false;
