@@ -1,5 +1,7 @@
 #include "dtedit_fixture.h"
 
+#include "support/headless_host.h"
+
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/user/dialog_template.h"
@@ -78,14 +80,9 @@ bool SameDay(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 void DtEditTest::SetUp() {
   platform::display::UseHeadless();
   platform::display::headless::ResetScript();
-  platform::user::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+  platform::user::DialogTemplate t = test_support::HostTemplate(200, 150);
   t.x = 20;
   t.y = 20;
-  t.cx = 200;
-  t.cy = 150;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
   platform::user::RegisterDialogTemplate(kHostTemplate, t);
   ASSERT_TRUE(host.Create(kHostTemplate, nullptr));
   Pump();

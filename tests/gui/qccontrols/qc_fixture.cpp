@@ -28,18 +28,10 @@ HBRUSH Host::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind) {
   return CDialog::OnCtlColor(dc, wnd, kind);
 }
 
-COLORREF AsColorref(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
-
 void QCTest::SetUp() {
   platform::display::UseHeadless();
   platform::display::headless::ResetScript();
-  platform::user::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
-  t.cx = 200;
-  t.cy = 120;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
-  platform::user::RegisterDialogTemplate(kHostTemplate, t);
+  platform::user::RegisterDialogTemplate(kHostTemplate, test_support::HostTemplate(200, 120));
   ASSERT_TRUE(host.Create(kHostTemplate, nullptr));
   Pump();
 }
@@ -59,24 +51,6 @@ COLORREF QCTest::ShownBackground(HWND hwnd) {
   platform::user::Pixels pixels = platform::user::CaptureWindow(hwnd, true);
   if (pixels.width < 8 || pixels.height < 8) return CLR_INVALID;
   return AsColorref(pixels.At(4, pixels.height / 2));
-}
-
-HWND QCTest::FindTopLevel(const char* class_name) {
-  struct Search {
-    const char* name;
-    HWND found;
-  } search{class_name, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lparam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lparam);
-        char name[64] = {};
-        GetClassNameA(hwnd, name, sizeof name);
-        if (std::string(name) != s->name) return TRUE;
-        s->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 HBRUSH QCTest::AskColour(CWnd& control, UINT message) {

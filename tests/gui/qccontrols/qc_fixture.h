@@ -8,8 +8,12 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/user/window_system.h"
+#include "support/headless_host.h"
 
 namespace qc_test {
+
+using test_support::AsColorref;
+using test_support::FindTopLevel;
 
 constexpr WORD kHostTemplate = 700;
 constexpr UINT kControl = 1301;
@@ -36,16 +40,11 @@ class QCTest : public ::testing::Test {
   // The colour shown at the middle of the window's left part (clear of the text and
   // of a drop button), after pending paints.
   static COLORREF ShownBackground(HWND hwnd);
-  // The first top-level window of that class, or null.
-  static HWND FindTopLevel(const char* class_name);
   // The colour message `message` as the control would send it, answered by the host.
   HBRUSH AskColour(CWnd& control, UINT message);
 
   static constexpr RECT kRect{10, 10, 160, 34};
   Host host;
 };
-
-// 0x00RRGGBB as the capture gives it, as a COLORREF.
-COLORREF AsColorref(std::uint32_t pixel);
 
 }  // namespace qc_test

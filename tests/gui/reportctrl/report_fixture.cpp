@@ -1,5 +1,7 @@
 #include "report_fixture.h"
 
+#include "support/headless_host.h"
+
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
@@ -53,13 +55,7 @@ void ReportTest::SetUp() {
   platform::clock::SetRate(0);  // two clicks never pair into a double click
   INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
   ASSERT_TRUE(InitCommonControlsEx(&init));
-  platform::user::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
-  t.cx = 300;
-  t.cy = 200;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
-  platform::user::RegisterDialogTemplate(kHostTemplate, t);
+  platform::user::RegisterDialogTemplate(kHostTemplate, test_support::HostTemplate(300, 200));
   ASSERT_TRUE(host.Create(kHostTemplate, nullptr));
   CRect rect(5, 5, 405, 285);
   ASSERT_TRUE(list.Create(&host, kListId, &rect));
