@@ -30,6 +30,9 @@ class xml {
   // Limits of Open and LoadFromBuffer that never leave anything in the file.
   static constexpr DWORD kNoContentsLimit = 0x7fffffff;
   static constexpr int kNoLevelLimit = 0x7fffffff;
+  // Flag of StartTag: the caller has seen that every character of the name passes the name
+  // rule and none is stored escaped; the first character and the length are still tested.
+  static constexpr DWORD kPlainName = 0x100;
   // Flag of SetValue and SetDate: add the child when there is none.
   static constexpr DWORD kAddMissing = 0x2;
   // Flags of Save.

@@ -17,12 +17,11 @@ constexpr size_t kMaxTagName = 79;
 
 bool IsDigitOrDot(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-constexpr unsigned char kXmlStopsTagName = kXmlNotInTagName | kXmlEscaped;
-
 // The tag-name rule in one pass over the name: false after a 'W' entry saying what is
 // wrong. escape tells whether the name holds a character that is stored escaped (a quote
-// or an apostrophe: the others are not allowed).
-[[gnu::always_inline]] inline bool CheckName(std::string_view name, bool* escape) {
+// or an apostrophe: the others are not allowed). With plainChars the caller has seen that
+// every character passes, so only the first character and the length are tested.
+[[gnu::always_inline]] inline bool CheckName(std::string_view name, bool plainChars, bool* escape) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
   size_t n = name.size();
   *escape = false;
@@ -30,8 +29,8 @@ constexpr unsigned char kXmlStopsTagName = kXmlNotInTagName | kXmlEscaped;
     LOG_W("Invalid first char %02X ('%c')\n", p[0], p[0]);
     return false;
   }
-  for (size_t i = 0;;) {
-    i += XmlRunOf<kXmlStopsTagName, false>(p + i, n - i);
+  for (size_t i = plainChars ? n : 0;;) {
+    i += XmlRunOf<kXmlStopsPlainName, false>(p + i, n - i);
     if (i == n) break;
     unsigned char c = p[i];
     if (c == '"' || c == '\'') {
@@ -57,14 +56,14 @@ constexpr unsigned char kXmlStopsTagName = kXmlNotInTagName | kXmlEscaped;
 
 bool xml::CheckTagName(const char* name) {
   bool escape;
-  return CheckName(name, &escape);
+  return CheckName(name, false, &escape);
 }
 
 bool xml::StartTag(const char* name, DWORD flags) { return name && StartTag(std::string_view(name), flags); }
 
 bool xml::StartTag(std::string_view name, DWORD flags) {
   bool escape = false;
-  if (!(flags & xmlitem::kRawName) && !CheckName(name, &escape)) return false;
+  if (!(flags & xmlitem::kRawName) && !CheckName(name, flags & kPlainName, &escape)) return false;
   if (!m_root) {
     XML_T("Creating root\n");
     XmlItemPtr root = xmlitem::Create(m_arena, name, escape);

@@ -20,6 +20,10 @@ enum : unsigned char {
   kXmlEndsText = 64,      // 0, '<', '&', carriage return, form feed: what ends a run of plain text
 };
 
+// What a tag name that needs neither the name rule's character test nor escaping never
+// holds; the characters that end a name are among them.
+inline constexpr unsigned char kXmlStopsPlainName = kXmlNotInTagName | kXmlEscaped;
+
 struct XmlCharClasses {
   unsigned char of[256];
   constexpr XmlCharClasses() : of() {

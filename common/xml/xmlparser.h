@@ -92,7 +92,7 @@ class XmlParser {
     return false;
   }
 
-  bool OnTagStart() {
+  [[gnu::always_inline]] bool OnTagStart() {
     if (m_level == -1) {
       m_level = 1;
     } else if (m_level == 0) {
@@ -102,7 +102,7 @@ class XmlParser {
       ++m_level;
     }
     if (!m_skipping) {
-      if (!m_tree.StartTag(m_scanner.TagName(), 0)) {
+      if (!m_tree.StartTag(m_scanner.TagName(), m_scanner.TagNameIsPlain() ? xml::kPlainName : 0)) {
         LOG_W("Failed to starttag\n");
         return false;
       }
@@ -247,7 +247,7 @@ class XmlParser {
     return last;
   }
 
-  std::string_view Text() const { return m_copied ? std::string_view(m_text) : m_inPlace; }
+  std::string_view Text() const { return m_textView; }
 
   // Adds the value of the word or space token to the text: in place while it follows the
   // text in the input, else copied.
@@ -255,26 +255,25 @@ class XmlParser {
     std::string_view piece = m_scanner.Value();
     if (!m_copied) {
       if (S::kInputStaysPut && m_scanner.ValueInStream()) {
-        if (m_inPlace.empty()) {
-          m_inPlace = piece;
+        if (m_textView.empty()) {
+          m_textView = piece;
           return;
         }
-        if (piece.data() == m_inPlace.data() + m_inPlace.size()) {
-          m_inPlace = std::string_view(m_inPlace.data(), m_inPlace.size() + piece.size());
+        if (piece.data() == m_textView.data() + m_textView.size()) {
+          m_textView = std::string_view(m_textView.data(), m_textView.size() + piece.size());
           return;
         }
       }
-      m_text.assign(m_inPlace);
+      m_text.assign(m_textView);
       m_copied = true;
     }
     m_text.append(piece);
+    m_textView = m_text;
   }
 
   void CutText(size_t length) {
-    if (m_copied)
-      m_text.resize(length);
-    else
-      m_inPlace = m_inPlace.substr(0, length);
+    if (m_copied) m_text.resize(length);
+    m_textView = m_textView.substr(0, length);
   }
 
   void ResetText() {
@@ -282,7 +281,7 @@ class XmlParser {
       m_text.clear();
       m_copied = false;
     }
-    m_inPlace = {};
+    m_textView = {};
     m_firstWord = std::string_view::npos;
     m_textStart = kNone;
     // m_textEnd is set by the first word or space token: a text that ends before one is
@@ -295,9 +294,9 @@ class XmlParser {
   int m_maxLevel;
   bool m_stop;
 
-  std::string m_text;           // grows as needed: no text is ever cut
-  std::string_view m_inPlace;   // the text where it lies in the input, while not copied
-  bool m_copied = false;        // the text is m_text
+  std::string m_text;            // grows as needed: no text is ever cut
+  std::string_view m_textView;   // the text: where it lies in the input, or m_text once copied
+  bool m_copied = false;         // the text is m_text
   size_t m_firstWord = std::string_view::npos;  // where the text's first word starts
   size_t m_lengthBeforeSpace = 0;
   std::uint64_t m_endBeforeSpace = 0;

@@ -6,7 +6,8 @@
 // a word or blank run taken so is left where it lies instead of being copied.
 //
 // A parser that only gathers text can take a whole run of words and blanks as one token
-// (kXmlText) instead of a word or space token each.
+// (kXmlText) instead of a word or space token each, and is spared the blanks before a
+// start tag.
 //
 // Long runs are never cut: a run of more than 1023 characters comes as several tokens of
 // the same kind, and an end marker that falls across two data tokens is still found. The
@@ -85,6 +86,9 @@ class XmlScanner {
   }
   // The tag name without a copy; valid until the next token.
   std::string_view TagName() const { return {m_tagNameData ? m_tagNameData : m_tagName, m_tagNameLength}; }
+  // True when every character of the tag name passes the name rule and none is written
+  // escaped (false when that was not looked at).
+  bool TagNameIsPlain() const { return m_tagNamePlain; }
   const char* GetAttributeName() {
     m_attributeName[m_attributeNameLength] = 0;
     return m_attributeName;
@@ -102,7 +106,8 @@ class XmlScanner {
   std::uint64_t GetTagEnd() const { return m_tagEnd; }
 
   // Word and space tokens that lie whole in the stream's buffer come as kXmlText tokens,
-  // each one run of them, while this is on.
+  // each one run of them, while this is on; a run of blanks just before a start tag comes
+  // as no token at all.
   void GatherText(bool on) { m_gatherText = on; }
   // After a kXmlText token: the index of its first word (its length when it holds only
   // blanks), and the index where the blanks that close it start (its length when it ends
@@ -209,6 +214,7 @@ class XmlScanner {
   // tag. 0 when the characters must go one at a time: entities, carriage returns and form
   // feeds (folded by the file stream), and runs that reach the end of the buffer.
   [[gnu::always_inline]] int ScanInPlace(const unsigned char* p, size_t available) {
+    if (p[0] == '<') return ScanTagInPlace(p, available);  // most tokens are tags
     unsigned char first = kXmlChars[p[0]];
     size_t limit = available < kMaxValue ? available : kMaxValue;
     size_t n;
@@ -219,9 +225,13 @@ class XmlScanner {
     } else if (first & kXmlPlainBlank) {
       n = 1 + XmlPlainBlankLength(p + 1, limit - 1);
       if (n < limit && XmlIsBlank(p[n])) return 0;  // the run goes on with a CR or FF
+      if (m_gatherText && n + 1 < available && p[n] == '<' && p[n + 1] != '/' && p[n + 1] != '!' &&
+          p[n + 1] != '?') {
+        // Blanks before a start tag: a parser that gathers text drops them anyway.
+        m_stream.Skip(n);
+        return ScanTagInPlace(p + n, available - n);
+      }
       token = kXmlSpace;
-    } else if (p[0] == '<') {
-      return ScanTagInPlace(p, available);
     } else {
       return 0;
     }
@@ -253,7 +263,10 @@ class XmlScanner {
     if (available < 2) return 0;
     bool endTag = p[1] == '/';
     size_t nameStart = endTag ? 2 : 1;
-    size_t i = nameStart + XmlNameLength(p + nameStart, available - nameStart);
+    // The run of characters the name rule passes unescaped is mostly the whole name.
+    size_t plain = XmlRunOf<kXmlStopsPlainName, false>(p + nameStart, available - nameStart);
+    size_t i = nameStart + plain;
+    if (i < available && !(kXmlChars[p[i]] & kXmlEndsName)) i += XmlNameLength(p + i, available - i);
     if (i == available) return 0;
     size_t nameLength = i - nameStart;
     if (p[nameStart] == '!' || p[nameStart] == '?') return 0;
@@ -263,6 +276,7 @@ class XmlScanner {
       if (i == available || p[i] == 0 || (endTag && p[i] != '>')) return 0;
     }
     m_tagNameLength = nameLength < kMaxName ? nameLength : kMaxName;
+    m_tagNamePlain = plain == nameLength;
     // A name in a text in memory is copied only when it is asked for.
     m_tagNameData = reinterpret_cast<const char*>(p + nameStart);
     if (!S::kInputStaysPut) GetTagName();
@@ -321,6 +335,7 @@ class XmlScanner {
   // After '<'.
   int ScanTag() {
     m_tagNameLength = 0;
+    m_tagNamePlain = false;
     m_tagNameData = nullptr;
     int c = Read();
     bool endTag = c == '/';
@@ -547,6 +562,7 @@ class XmlScanner {
   char m_tagName[kMaxName + 1] = {};
   size_t m_tagNameLength = 0;
   const char* m_tagNameData = nullptr;  // the name where it lies in the input, not yet copied
+  bool m_tagNamePlain = false;
   char m_attributeName[kMaxName + 1];
   size_t m_attributeNameLength = 0;
   int m_pushed = 0;

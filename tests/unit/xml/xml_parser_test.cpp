@@ -26,6 +26,8 @@ TEST(XmlParser, AcceptedDocumentsAndWhatTheyKeep) {
       {"<a>  text  </a>", "0 <a> [text]\n"},
       {"<a>\t\n x y \n</a>", "0 <a> [x y]\n"},
       {"<a>x <b/> y</a>", "0 <a> [y]\n1 <b> -\n"},
+      {"<a>x\n  <b/></a>", "0 <a> -\n1 <b> -\n"},
+      {"<a>\n  <b>1</b>\n  <c> 2 </c>\n</a>\n", "0 <a> -\n1 <b> [1]\n1 <c> [2]\n"},
       {"<a>\r x</a>", "0 <a> [\r x]\n"},
       {"<a></a>", "0 <a> -\n"},
       {"<a/>", "0 <a> -\n"},
@@ -43,6 +45,7 @@ TEST(XmlParser, AcceptedDocumentsAndWhatTheyKeep) {
       {"<a>" + std::string(150000, 'x') + "</a>", "0 <a> [" + std::string(150000, 'x') + "]\n"},
       {"<a>x " + std::string(3000, ' ') + "</a>", "0 <a> [x]\n"},
       {"<it's/>", "0 <it&apos;s> -\n"},
+      {"<" + std::string(79, 'n') + "/>", "0 <" + std::string(79, 'n') + "> -\n"},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -63,6 +66,7 @@ TEST(XmlParser, RejectedDocuments) {
       {"", "Tag mismatch -1\n"},
       {"just text", "Tag mismatch -1\n"},
       {"<1a/>", "Failed to starttag\n"},
+      {"<.a/>", "Failed to starttag\n"},
       {"<a:b/>", "Failed to starttag\n"},
       {"<" + std::string(80, 'n') + "/>", "String too long\n"},
       {"<a/ >", "ERROR\n"},
