@@ -1,5 +1,6 @@
 #include "platform/kernel/named_pipe.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -94,6 +95,7 @@ class NamedPipe : public AsyncStream {
 
  private:
   DWORD TryAcceptLocked();
+  bool ClientWaitingLocked() const;
   DWORD ReceiveLocked(IoRequest& request);
   DWORD SendLocked(IoRequest& request);
   DWORD BrokenLocked(DWORD error);
@@ -147,6 +149,14 @@ DWORD NamedPipe::TryAcceptLocked() {
     WatchFdLocked(fd);
     return ERROR_SUCCESS;
   }
+}
+
+// Asked before accepting from a peek: an accept with no client waiting still makes and
+// frees a socket in the kernel, and the machine watch peeks every listening pipe five
+// times a second.
+bool NamedPipe::ClientWaitingLocked() const {
+  pollfd listener{m_listener.Get(), POLLIN, 0};
+  return ::poll(&listener, 1, 0) > 0 && (listener.revents & POLLIN);
 }
 
 DWORD NamedPipe::BrokenLocked(DWORD error) {
@@ -226,7 +236,7 @@ std::uint32_t NamedPipe::WantEvents(bool reads_pending, bool writes_pending, boo
 DWORD NamedPipe::Peek(void* buffer, DWORD size, DWORD* read, DWORD* available, DWORD* left) {
   std::lock_guard<std::mutex> hold(m_lock);
   if (m_closed) return ERROR_INVALID_HANDLE;
-  if (m_state == PipeState::Listening) {
+  if (m_state == PipeState::Listening && ClientWaitingLocked()) {
     // Take a waiting client now rather than when the service thread gets to it, and
     // complete a pending ConnectNamedPipe with it.
     TryAcceptLocked();
