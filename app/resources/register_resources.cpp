@@ -21,6 +21,7 @@ void RegisterResources() {
   RegisterDialogTemplate(IDD_MESSAGE_BOX, MessageBoxTemplate());
   platform::afx::SetStringResourceLoader(&ResourceString);
   platform::gdi::RegisterResource(platform::gdi::ResourceKind::Icon, IDR_MAINFRAME, ApplicationIconBytes());
+  RegisterCursors();
 }
 
 }  // namespace app::resources

@@ -9,12 +9,15 @@
 
 namespace app::resources {
 
-// Registers every template, installs the string loader and registers icon 128. Calling it
-// again registers the same data again.
+// Registers every template, installs the string loader and registers icon 128 and the
+// cursors. Calling it again registers the same data again.
 void RegisterResources();
 
 // The text of a string resource, or null when the program has none with that id.
 const char* ResourceString(UINT id);
+
+// Registers the cursors of the extended header (149 and 150); RegisterResources does.
+void RegisterCursors();
 
 // Icon 128 as an .ico file image: one 32 x 32 entry with 32-bit colour and alpha.
 std::vector<std::uint8_t> ApplicationIconBytes();

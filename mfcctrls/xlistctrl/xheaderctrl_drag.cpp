@@ -13,13 +13,8 @@ namespace {
 constexpr int kDividerCursor = 149;      // a divider
 constexpr int kOpenDividerCursor = 150;  // the divider of a zero-width column
 
-// The application's cursor resource, or the system cursor standing in for it when the
-// application provides none.
-HCURSOR LoadDividerCursor(int nId) {
-  HCURSOR hCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nId));
-  if (!hCursor) hCursor = ::LoadCursorA(nullptr, nId == kOpenDividerCursor ? IDC_SIZEALL : IDC_SIZEWE);
-  return hCursor;
-}
+// The application's cursor resource, or null when the application provides none.
+HCURSOR LoadDividerCursor(int nId) { return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nId)); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/kernel/modules.h"
 #include "platform/registry/registry.h"
 #include "platform/user/window_system.h"
 
@@ -192,6 +193,7 @@ HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
+  if (!app->m_hInstance) app->m_hInstance = ::GetModuleHandleA(nullptr);  // where the program's resources are
   app->m_exe_name = argc > 0 && argv[0] ? argv[0] : "";
   app->m_pszExeName = app->m_exe_name.c_str();
   app->m_command_line.clear();

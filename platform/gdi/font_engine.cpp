@@ -2,6 +2,8 @@
 // with light hinting and 8-bit antialiasing.
 #include "platform/gdi/font_engine.h"
 
+#include "platform/gdi/symbol_font.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -217,7 +219,9 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTA& log) {
   std::shared_ptr<FontFace> face;
   Match match;
   std::unique_lock lock(EngineMutex());
-  if (FindFont(log, &match)) {
+  if (IsSymbolFace(log)) {
+    face = MakeSymbolFace(log);
+  } else if (FindFont(log, &match)) {
     auto ft = std::make_shared<FreeTypeFace>();
     if (ft->Open(match, log)) face = ft;
   }

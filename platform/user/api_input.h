@@ -26,7 +26,8 @@ SHORT GetAsyncKeyState(int vk);
 
 BOOL GetCursorPos(LPPOINT point);
 BOOL SetCursorPos(int x, int y);
-// System cursors only: LoadCursorA with no instance and an IDC_* id.
+// A system cursor (no instance, an IDC_* id) or a cursor the program registered (the
+// program's instance and the resource id).
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

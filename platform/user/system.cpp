@@ -1,9 +1,11 @@
 // System metrics, the cursor and the beep: fixed metrics at 96 DPI, the screen size of
-// the display backend, system cursors mapped to the backend's cursor shapes.
+// the display backend, system and program cursors mapped to the backend's cursor shapes.
 #include "platform/display/display.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/modules.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_paint.h"
+#include "platform/user/cursor_resources.h"
 #include "platform/user/metrics.h"
 #include "platform/user/winuser_styles.h"
 
@@ -29,13 +31,16 @@ HCURSOR g_cursor = nullptr;
 
 }  // namespace
 
-// Only the system cursors exist: the handle is the IDC_* id itself.
+// The system cursors (no instance), whose handle is the IDC_* id itself, or the program's
+// registered cursors (the program's instance; other modules have no resources).
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   auto id = reinterpret_cast<ULONG_PTR>(name);
   if (!instance) {
     for (const SystemCursor& c : kCursors) {
       if (c.id == id) return reinterpret_cast<HCURSOR>(id);
     }
+  } else if (instance == GetModuleHandleA(nullptr)) {
+    if (HCURSOR own = platform::user::FindCursorResource(name)) return own;
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return nullptr;
@@ -48,6 +53,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   for (const SystemCursor& c : kCursors) {
     if (reinterpret_cast<HCURSOR>(c.id) == cursor) shape = c.shape;
   }
+  if (auto own = platform::user::CursorResourceShape(cursor)) shape = *own;
   if (cursor && shape == PointerShape::Hidden) shape = PointerShape::Arrow;
   if (old != cursor) platform::display::Current().SetPointerShape(shape);
   return old;

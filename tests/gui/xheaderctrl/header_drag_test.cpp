@@ -116,7 +116,9 @@ TEST_F(HeaderDragTest, DividerOfAZeroWidthColumnActsOnTheVisibleOneLeftOfIt) {
   m_header.SetVisible(1, FALSE);  // display: 0 [0,100), 2 [100,200), 1 zero width at 200
   ASSERT_EQ(Order(), (Ints{0, 2, 1}));
 
-  EXPECT_EQ(CursorAt(201), LoadCursorA(nullptr, IDC_SIZEWE));
+  // Without the application's cursors (no application here) a divider shows the arrow too;
+  // header_cursor_test.cpp covers the cursors themselves.
+  EXPECT_EQ(CursorAt(201), LoadCursorA(nullptr, IDC_ARROW));
   EXPECT_EQ(CursorAt(150), LoadCursorA(nullptr, IDC_ARROW));
 
   m_parent.received.clear();
@@ -138,13 +140,6 @@ TEST_F(HeaderDragTest, DividerOfAZeroWidthColumnActsOnTheVisibleOneLeftOfIt) {
   Move(231);
   Release(231);
   EXPECT_EQ(Widths(), (Ints{100, 0, 130}));
-}
-
-TEST_F(HeaderDragTest, ZeroWidthVisibleColumnGetsTheOpenDividerCursor) {
-  MakeHeader(3);
-  m_header.SetItemWidth(1, 0);
-  EXPECT_EQ(CursorAt(101), LoadCursorA(nullptr, IDC_SIZEALL));
-  EXPECT_EQ(CursorAt(98), LoadCursorA(nullptr, IDC_SIZEWE));
 }
 
 TEST_F(HeaderDragTest, ReleaseOverTheHeaderClearsTheDragBlock) {
