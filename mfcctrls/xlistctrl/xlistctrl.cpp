@@ -32,6 +32,9 @@ ON_NOTIFY(HDN_ENDDRAG, 0, &CXListCtrl::OnEndDrag)
 ON_NOTIFY(HDN_DIVIDERDBLCLICKA, 0, &CXListCtrl::OnHdnDividerdblclick)
 ON_NOTIFY(HDN_DIVIDERDBLCLICKW, 0, &CXListCtrl::OnHdnDividerdblclick)
 ON_NOTIFY(NM_RCLICK, 0, &CXListCtrl::OnHeaderRClick)
+// Every id: tool ids pass 0xFFFF from item 66 on.
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFFFFFFu, &CXListCtrl::OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFFu, &CXListCtrl::OnToolTipText)
 END_MESSAGE_MAP()
 
 CXListCtrl::CXListCtrl() { ReadSysColors(true); }

@@ -20,6 +20,7 @@
 #include "mfcctrls/xlistctrl/xlistctrl_data.h"
 #include "mfcctrls/xlistctrl/xlistctrl_painters.h"
 #include "platform/afx/afx_listctrl.h"
+#include "platform/afx/afx_tooltips.h"
 
 class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   DECLARE_DYNAMIC(CXListCtrl)
@@ -78,14 +79,14 @@ class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   BOOL SetItemToolTipText(int nItem, int nSubItem, LPCTSTR lpszToolTipText);
   CString GetItemToolTipText(int nItem, int nSubItem);
   void DeleteAllToolTips();
+  // Cell tooltips, asked only while the host has called EnableToolTips(TRUE): the tool is
+  // the item label under the point (id item x 1000 + column + 1, text on demand), and
+  // OnToolTipText answers TTN_NEEDTEXT with the cell's tooltip, at most 79 characters.
+  INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
   void UpdateSubItem(int nItem, int nSubItem);
   BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, CRect& rect);
   BOOL ValidateItem(int nItem);
   BOOL ValidateCell(int nItem, int nSubItem);
-  // The tool under a client point: item x 1000 + column + 1 on an item label, else -1.
-  int ToolHitTest(CPoint point);
-  // The tooltip text for a tool id at a client point (at most 79 characters); empty when none.
-  CString ToolTipTextAt(CPoint point);
 
   // Sorting and column layout.
   void PushSortCol(int nColumn);
@@ -110,6 +111,7 @@ class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   void PreSubclassWindow() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  virtual BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
   int OnCreate(LPCREATESTRUCT lpCreateStruct);
   void OnDestroy();
   void OnPaint();
@@ -145,6 +147,8 @@ class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   void FreeRecords(int nItem);
   void FreeAllRecords();
   XLISTCTRLDATA* Cell(int nItem, int nSubItem);
+  // The item and column whose label holds a client point; false elsewhere.
+  bool LabelAt(CPoint point, int& nItem, int& nSubItem) const;
   void OnColumnInserted(int nColumn, int nWidth);
   void OnColumnDeleted(int nColumn);
 

@@ -1,4 +1,4 @@
-// CXListCtrl: images, the special cell kinds, tooltips and cell geometry.
+// CXListCtrl: images, the special cell kinds, tooltip texts and cell geometry.
 #include <algorithm>
 
 #include "common/log/log.h"
@@ -7,7 +7,6 @@
 namespace {
 
 constexpr UINT kAnimationMs = 100;
-constexpr int kToolTipChars = 79;  // the notification's buffer of 80 with its terminator
 
 }  // namespace
 
@@ -230,25 +229,6 @@ CString CXListCtrl::GetItemToolTipText(int nItem, int nSubItem) {
 void CXListCtrl::DeleteAllToolTips() {
   for (auto& [key, records] : m_Records)
     for (auto& cell : records->cells) cell.strToolTip = "";
-}
-
-int CXListCtrl::ToolHitTest(CPoint point) {
-  LVHITTESTINFO info{};
-  info.pt = point;
-  SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info));
-  if (info.iItem < 0 || !(info.flags & LVHT_ONITEMLABEL)) return -1;
-  return info.iItem * 1000 + info.iSubItem + 1;
-}
-
-CString CXListCtrl::ToolTipTextAt(CPoint point) {
-  LOG_T("in CXListCtrl::OnToolTipText: id=%d\n", ToolHitTest(point));
-  LVHITTESTINFO info{};
-  info.pt = point;
-  SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info));
-  if (info.iItem < 0 || !(info.flags & LVHT_ONITEMLABEL)) return CString();
-  XLISTCTRLDATA* cell = Cell(info.iItem, info.iSubItem);
-  if (!cell || cell->strToolTip.IsEmpty()) return CString();
-  return cell->strToolTip.Left(kToolTipChars);
 }
 
 // ---- Geometry --------------------------------------------------------------------------

@@ -132,10 +132,11 @@ struct AFX_MSGMAP {
   TAVELON_AFX_ENTRY(WM_NOTIFY, code, id, idLast, nullptr,                                              \
                     (self->*(memberFxn))(static_cast<UINT>(TAVELON_AFX_NMHDR->idFrom), TAVELON_AFX_NMHDR, \
                                          &afx_call.result))
-#define ON_NOTIFY_EX(code, id, memberFxn)                                                                    \
-  TAVELON_AFX_ENTRY(WM_NOTIFY, code, id, id, nullptr,                                                        \
-                    afx_call.handled = (self->*(memberFxn))(static_cast<UINT>(TAVELON_AFX_NMHDR->idFrom),    \
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, memberFxn)                                                   \
+  TAVELON_AFX_ENTRY(WM_NOTIFY, code, id, idLast, nullptr,                                                 \
+                    afx_call.handled = (self->*(memberFxn))(static_cast<UINT>(TAVELON_AFX_NMHDR->idFrom), \
                                                             TAVELON_AFX_NMHDR, &afx_call.result) != FALSE)
+#define ON_NOTIFY_EX(code, id, memberFxn) ON_NOTIFY_EX_RANGE(code, id, id, memberFxn)
 
 // Reflected notifications, in the control's own map.
 #define ON_CONTROL_REFLECT(code, memberFxn) \

@@ -9,6 +9,7 @@
 #include "platform/afx/afx_app.h"
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/afx/afx_tooltips.h"
 #include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -46,10 +47,11 @@ void CreateHook(HWND hwnd, const CREATESTRUCTA*) {
   AfxAttachCreated(wnd, hwnd);
 }
 
-// The pre-translation walk offers the message to each window's permanent object; when
-// the walk ends at a top-level window other than the main window, the main window gets
-// the last chance.
+// The pre-translation walk offers the message to the tooltips, then to each window's
+// permanent object; when the walk ends at a top-level window other than the main window,
+// the main window gets the last chance.
 bool PreTranslateHook(HWND hwnd, MSG* msg) {
+  if (hwnd == msg->hwnd) FilterToolTipMessage(msg);  // once per message, at the walk's start
   CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
   if (wnd && wnd->PreTranslateMessage(msg)) return true;
   if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) return false;
@@ -268,7 +270,14 @@ LRESULT CWnd::Default() {
   return DefWindowProc(msg.message, msg.wParam, msg.lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &platform::afx::g_current; }
+// The time and the cursor position are read when asked for: timer and paint messages of
+// our queue carry no position, and a handler wants where the cursor is now.
+const MSG* CWnd::GetCurrentMessage() {
+  MSG& msg = platform::afx::g_current;
+  msg.time = ::GetMessageTime();
+  ::GetCursorPos(&msg.pt);
+  return &msg;
+}
 
 namespace {
 

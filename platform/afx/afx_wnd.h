@@ -18,6 +18,7 @@ class CRgn;
 class CScrollBar;
 class CDataExchange;
 struct CCreateContext;
+struct TOOLINFOA;
 
 struct HDROP__;
 using HDROP = HDROP__*;
@@ -148,7 +149,11 @@ class CWnd : public CCmdTarget {
   CFont* GetFont() const;
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   HICON GetIcon(BOOL bBigIcon) const;
+  // Tooltips (afx_tooltips.h): with them on, the window is asked for the tool under the
+  // cursor on each mouse message in it or its children; -1 means none.
   void EnableToolTips(BOOL bEnable = TRUE) { m_bToolTips = bEnable; }
+  BOOL ToolTipsEnabled() const { return m_bToolTips; }
+  virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
   void DragAcceptFiles(BOOL bAccept = TRUE);
 
   // Placement and coordinates.

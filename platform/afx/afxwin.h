@@ -22,6 +22,7 @@
 #include "platform/afx/afx_olefactory.h"
 #include "platform/afx/afx_runtime.h"
 #include "platform/afx/afx_statusbar.h"
+#include "platform/afx/afx_tooltips.h"
 #include "platform/afx/afx_wnd.h"
 #include "platform/afx/app_name.h"
 #include "platform/afx/collections.h"

@@ -8,6 +8,7 @@
 #include "platform/user/internal.h"
 #include "platform/user/list_view.h"
 #include "platform/user/month_calendar.h"
+#include "platform/user/tooltip_control.h"
 #include "platform/user/window_class.h"
 #include "platform/user/winuser_styles.h"
 
@@ -33,6 +34,12 @@ void RegisterListViewClasses() {
                                       LoadCursorA(nullptr, IDC_ARROW), nullptr);
 }
 
+void RegisterBarClasses() {
+  platform::user::EnsureSystemClasses();
+  platform::user::RegisterSystemClass(TOOLTIPS_CLASSA, platform::user::ToolTipProc, CS_SAVEBITS, 0,
+                                      LoadCursorA(nullptr, IDC_ARROW), nullptr);
+}
+
 }  // namespace
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
@@ -43,6 +50,10 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce) {
   }
   if (picce->dwICC & ICC_DATE_CLASSES) {
     static const bool registered = (RegisterDateClasses(), true);
+    (void)registered;
+  }
+  if (picce->dwICC & ICC_BAR_CLASSES) {
+    static const bool registered = (RegisterBarClasses(), true);
     (void)registered;
   }
   return TRUE;

@@ -5,6 +5,7 @@
 #include "platform/types/wintypes.h"
 
 #define ICC_LISTVIEW_CLASSES 0x00000001u  // the list view and its header
+#define ICC_BAR_CLASSES 0x00000004u  // the tooltip
 #define ICC_DATE_CLASSES 0x00000100u
 
 struct INITCOMMONCONTROLSEX {

@@ -1,12 +1,14 @@
 // What the headless control tests share: the template of a plain host dialog, finding a
-// top-level window (a drop-down, a pop-up calendar) by class, and a read-back pixel as a
-// colour.
+// top-level window (a drop-down, a pop-up calendar) by class, a read-back pixel as a
+// colour, and a clean desktop after a test.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/display/headless.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
 
 namespace test_support {
@@ -43,5 +45,21 @@ inline HWND FindTopLevel(const char* class_name) {
 
 // A captured 0x00RRGGBB pixel as a COLORREF.
 inline COLORREF AsColorref(std::uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+
+// Destroys every top-level window, handles and then drops what is left in the queue, and
+// forgets the scripted answers, so the next test starts on an empty desktop.
+inline void DestroyAllWindows() {
+  EnumWindows(
+      [](HWND hwnd, LPARAM) -> BOOL {
+        DestroyWindow(hwnd);
+        return TRUE;
+      },
+      0);
+  platform::user::PumpPending();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  platform::display::headless::ResetScript();
+}
 
 }  // namespace test_support

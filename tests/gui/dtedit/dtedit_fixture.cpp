@@ -10,10 +10,6 @@
 namespace dtedit_test {
 namespace {
 
-BOOL DestroyEach(HWND hwnd, LPARAM) {
-  DestroyWindow(hwnd);
-  return TRUE;
-}
 
 std::string TextOf(HWND hwnd) {
   char text[128] = {};
@@ -90,11 +86,7 @@ void DtEditTest::SetUp() {
 
 void DtEditTest::TearDown() {
   if (control.m_hWnd) control.DestroyWindow();
-  EnumWindows(DestroyEach, 0);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  platform::display::headless::ResetScript();
+  test_support::DestroyAllWindows();
   platform::afx::FreeTemporaryWrappers();
 }
 

@@ -1,5 +1,7 @@
 #include "qc_fixture.h"
 
+#include "support/headless_host.h"
+
 #include <string>
 
 #include "platform/display/display.h"
@@ -7,15 +9,6 @@
 #include "platform/user/dialog_template.h"
 
 namespace qc_test {
-namespace {
-
-BOOL DestroyEach(HWND hwnd, LPARAM) {
-  DestroyWindow(hwnd);
-  return TRUE;
-}
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(Host, CDialog)
   ON_EN_CHANGE(kControl, &Host::OnChange)
   ON_WM_CTLCOLOR()
@@ -37,11 +30,7 @@ void QCTest::SetUp() {
 }
 
 void QCTest::TearDown() {
-  EnumWindows(DestroyEach, 0);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  platform::display::headless::ResetScript();
+  test_support::DestroyAllWindows();
   platform::afx::FreeTemporaryWrappers();
 }
 

@@ -12,10 +12,6 @@
 namespace report_test {
 namespace {
 
-BOOL DestroyEach(HWND hwnd, LPARAM) {
-  DestroyWindow(hwnd);
-  return TRUE;
-}
 
 POINT ToScreen(HWND hwnd, POINT point) {
   ::ClientToScreen(hwnd, &point);
@@ -63,12 +59,7 @@ void ReportTest::SetUp() {
 }
 
 void ReportTest::TearDown() {
-  EnumWindows(DestroyEach, 0);
-  Pump();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  platform::display::headless::ResetScript();
+  test_support::DestroyAllWindows();
   platform::clock::ResetTestMode();
   platform::afx::FreeTemporaryWrappers();
 }

@@ -1,5 +1,7 @@
 #include "xheader_fixture.h"
 
+#include "support/headless_host.h"
+
 #include <string>
 
 #include "platform/display/display.h"
@@ -13,10 +15,6 @@ namespace {
 
 constexpr char kParentClass[] = "XHeaderTestParent";
 
-BOOL DestroyEach(HWND hwnd, LPARAM) {
-  DestroyWindow(hwnd);
-  return TRUE;
-}
 
 }  // namespace
 
@@ -63,12 +61,7 @@ void XHeaderTest::SetUp() {
 
 void XHeaderTest::TearDown() {
   ::SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
-  EnumWindows(DestroyEach, 0);
-  Pump();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  platform::display::headless::ResetScript();
+  test_support::DestroyAllWindows();
   platform::afx::FreeTemporaryWrappers();
 }
 

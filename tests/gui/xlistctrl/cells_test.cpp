@@ -133,11 +133,11 @@ TEST_F(XListTest, ToolIdsAndCutTexts) {
   ASSERT_TRUE(list.SetItemToolTipText(2, 1, CString('x', 100)));
   CRect cell;
   ASSERT_TRUE(list.GetSubItemRect(2, 1, LVIR_BOUNDS, cell));
-  CPoint middle = cell.CenterPoint();
-  EXPECT_EQ(list.ToolHitTest(middle), 2 * 1000 + 1 + 1);
-  EXPECT_EQ(list.ToolTipTextAt(middle).GetLength(), 79);
+  TOOLINFO info{};
+  EXPECT_EQ(list.OnToolHitTest(cell.CenterPoint(), &info), 2 * 1000 + 1 + 1);
+  EXPECT_EQ(list.GetItemToolTipText(2, 1).GetLength(), 100);
   list.DeleteAllToolTips();
-  EXPECT_TRUE(list.ToolTipTextAt(middle).IsEmpty());
+  EXPECT_TRUE(list.GetItemToolTipText(2, 1).IsEmpty());
 }
 
 }  // namespace

@@ -10,15 +10,6 @@
 #include "platform/user/window_system.h"
 
 namespace xlist_test {
-namespace {
-
-BOOL DestroyEach(HWND hwnd, LPARAM) {
-  DestroyWindow(hwnd);
-  return TRUE;
-}
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(Host, CDialog)
 ON_REGISTERED_MESSAGE(RWM_CHECK_CLICKED, &Host::OnCheckClicked)
 ON_REGISTERED_MESSAGE(RWM_ITEM_SELECTED, &Host::OnItemSelected)
@@ -61,12 +52,7 @@ void XListTest::SetUp() {
 }
 
 void XListTest::TearDown() {
-  EnumWindows(DestroyEach, 0);
-  Pump();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  platform::display::headless::ResetScript();
+  test_support::DestroyAllWindows();
   platform::afx::SetMenuTracker(nullptr);
   platform::afx::FreeTemporaryWrappers();
   platform::clock::ResetTestMode();
