@@ -93,14 +93,11 @@ BOOL CDateTimeEditCtrlCalendarWnd::DestroyWindow() {
   return m_hWnd ? CWnd::DestroyWindow() : FALSE;
 }
 
-// A window with both WS_POPUP and WS_CHILD is an owned pop-up on the original platform;
-// here WS_CHILD would make it a child clipped to its owner, so the pop-up form is kept.
 BOOL CDateTimeEditCtrlCalendarWnd::PreCreateWindow(CREATESTRUCT& cs) {
   if (!cs.lpszClass) {
     if (!RegisterPopupClass()) return FALSE;
     cs.lpszClass = kPopupClass;
   }
-  if (cs.style & WS_POPUP) cs.style &= ~static_cast<LONG>(WS_CHILD);
   return CWnd::PreCreateWindow(cs);
 }
 

@@ -134,7 +134,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA t, HWND pare
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  bool child = (t->style & WS_CHILD) != 0;
+  bool child = IsChildStyle(t->style);
   if (child && !IsWindow(parent)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;

@@ -32,7 +32,7 @@ void RaiseInStack(const WindowPtr& w) {
 
 bool Activatable(const Window& w) {
   return !w.destroying && !w.destroyed && w.Visible() && w.Enabled() && !(w.ex_style & WS_EX_NOACTIVATE) &&
-         !(w.style & WS_CHILD);
+         !IsChildStyle(w.style);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ RECT FrameInsets(DWORD style, DWORD ex_style, bool top_level) {
   if (ex_style & WS_EX_CLIENTEDGE) border += kClientEdgeWidth;
   if (ex_style & WS_EX_STATICEDGE) border += kStaticEdgeWidth;
   RECT insets{border, border, border, border};
-  if ((style & WS_CAPTION) == WS_CAPTION && (top_level || !(style & WS_CHILD))) insets.top += kCaptionHeight;
+  if ((style & WS_CAPTION) == WS_CAPTION && (top_level || !IsChildStyle(style))) insets.top += kCaptionHeight;
   if (style & WS_VSCROLL) insets.right += kScrollBarSize;
   if (style & WS_HSCROLL) insets.bottom += kScrollBarSize;
   return insets;

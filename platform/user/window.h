@@ -14,6 +14,7 @@
 
 #include "platform/display/display_backend.h"
 #include "platform/gdi/surface.h"
+#include "platform/user/winuser_styles.h"
 #include "platform/user/winuser_types.h"
 
 namespace platform::user {
@@ -91,6 +92,9 @@ WindowPtr Desktop();
 
 // Tree helpers.
 bool IsTopLevel(const Window& w);  // parent is the desktop
+// Whether a window of this style is made a child: WS_CHILD without WS_POPUP. With both
+// it is an owned pop-up.
+inline bool IsChildStyle(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
 HWND TopLevelOf(HWND hwnd);        // the top-level window holding hwnd (hwnd itself for one)
 bool IsAncestor(HWND ancestor, HWND hwnd);  // ancestor is hwnd or holds it
 // Visible itself and every ancestor visible.

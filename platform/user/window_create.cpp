@@ -41,7 +41,7 @@ Placement DefaultPlacement(int x, int y, int width, int height, bool child) {
 }
 
 bool OwnerFor(HWND parent, DWORD style, WindowPtr& parent_out, HWND& owner_out) {
-  if (style & WS_CHILD) {
+  if (IsChildStyle(style)) {
     parent_out = Find(parent);
     if (!parent_out) {
       SetLastError(ERROR_TLW_WITH_WSCHILD);
@@ -116,7 +116,7 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWOR
   WindowPtr parent;
   HWND owner = nullptr;
   if (!OwnerFor(parent_hwnd, style, parent, owner)) return nullptr;
-  bool child = (style & WS_CHILD) != 0;
+  bool child = IsChildStyle(style);
   if (!child) {
     style |= WS_CLIPSIBLINGS;
     if (!(style & WS_POPUP)) style |= WS_CAPTION;  // overlapped windows always have a caption

@@ -298,7 +298,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) {
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD ex_style) {
   if (!rect) return FALSE;
-  RECT insets = FrameInsets(style, ex_style, !(style & WS_CHILD));
+  RECT insets = FrameInsets(style, ex_style, !IsChildStyle(style));
   rect->left -= insets.left;
   rect->top -= insets.top;
   rect->right += insets.right;
