@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "mfcctrls/enbitmap/picture_decoders.h"
+#include "platform/gdi/dib_format.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -78,13 +79,7 @@ LONG CPicture::HimetricHeight() const { return ToHimetric(m_height); }
 
 BOOL CPicture::Render(HDC hdc, int x, int y, int cx, int cy) const {
   if (!hdc || cx <= 0 || cy <= 0 || !enbitmap::AcceptableSize(cx, cy)) return FALSE;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = -cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = platform::gdi::TopDown32(cx, cy);
   void* bits = nullptr;
   HBITMAP canvas = CreateDIBSection(hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC memory = CreateCompatibleDC(hdc);

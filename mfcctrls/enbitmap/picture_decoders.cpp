@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/gdi/dib_format.h"
 #include "platform/gdi/bmp_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/icon_file.h"
@@ -21,13 +22,7 @@ bool DecodeBmp(const std::uint8_t* bytes, std::size_t size, DecodedImage* out) {
   HBITMAP bitmap = CreateDIBitmap(screen, &header, CBM_INIT, bmp.bits.data(), bmp.Info(), DIB_RGB_COLORS);
   bool ok = false;
   if (bitmap) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::gdi::TopDown32(static_cast<LONG>(width), static_cast<LONG>(height));
     out->width = static_cast<int>(width);
     out->height = static_cast<int>(height);
     out->argb.assign(static_cast<std::size_t>(width * height), 0);

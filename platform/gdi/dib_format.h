@@ -31,6 +31,19 @@ struct DibDescription {
 // DIB_PAL_COLORS tables index the palette selected into dc (the default one without).
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out);
 
+// The description of a 32-bit DIB with rows from the top and no colour table: how pixels
+// are handed in and out of bitmaps as plain 0x00RRGGBB words.
+inline BITMAPINFO TopDown32(LONG width, LONG height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // A view of `lines` rows of DIB memory (stored bottom-up unless the DIB is top-down), top
 // row first.
 PixelBuffer DibRows(const DibDescription& dib, const void* bits, int lines);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gdi/dib_format.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/image_list_store.h"
 
@@ -50,23 +51,11 @@ HIMAGELIST AddEntry(std::unique_ptr<ImageListEntry> entry) {
   return handle;
 }
 
-// 32 bits per pixel, rows from the top: how pixels go in and out of bitmaps here.
-BITMAPINFO TopDown32(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 // A bitmap's pixels as COLORREFs, row by row from the top.
 bool ReadPixels(HBITMAP bitmap, int* width, int* height, std::vector<COLORREF>* pixels) {
   BITMAP bm{};
   if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
-  BITMAPINFO info = TopDown32(bm.bmWidth, bm.bmHeight);
+  BITMAPINFO info = gdi::TopDown32(bm.bmWidth, bm.bmHeight);
   std::vector<DWORD> bgra(static_cast<std::size_t>(bm.bmWidth) * static_cast<std::size_t>(bm.bmHeight));
   HDC dc = CreateCompatibleDC(nullptr);
   int lines = GetDIBits(dc, bitmap, 0, static_cast<UINT>(bm.bmHeight), bgra.data(), &info, DIB_RGB_COLORS);
@@ -114,7 +103,7 @@ int AddImages(HIMAGELIST himl, HBITMAP bitmap, Transparent transparent) {
 
 HBITMAP MakeStrip(int width, int height, const std::vector<DWORD>& rgb) {
   if (width <= 0 || height <= 0) return nullptr;
-  BITMAPINFO info = TopDown32(width, height);
+  BITMAPINFO info = gdi::TopDown32(width, height);
   void* bits = nullptr;
   HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (strip && bits) std::copy(rgb.begin(), rgb.end(), static_cast<DWORD*>(bits));

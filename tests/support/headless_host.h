@@ -13,7 +13,8 @@
 
 namespace test_support {
 
-// A captioned, visible pop-up dialog in the usual dialog font, cx by cy dialog units.
+// A dialog template in the usual dialog font, cx by cy dialog units; by default a
+// captioned, visible pop-up to host the controls under test.
 inline platform::user::DialogTemplate HostTemplate(short cx, short cy, DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE) {
   platform::user::DialogTemplate t;
   t.style = style | DS_SETFONT;

@@ -1,5 +1,7 @@
 #include "afx_fixture.h"
 
+#include "support/headless_host.h"
+
 namespace afx_test {
 namespace {
 
@@ -8,31 +10,21 @@ BOOL DestroyEach(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
-platform::user::DialogTemplate Base(DWORD style, short cx, short cy) {
-  platform::user::DialogTemplate t;
-  t.style = style | DS_SETFONT;
-  t.cx = cx;
-  t.cy = cy;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
-  return t;
-}
-
 }  // namespace
 
 void RegisterTemplates() {
   using platform::user::DialogItem;
-  auto host = Base(WS_POPUP | WS_CAPTION, 300, 200);
+  auto host = test_support::HostTemplate(300, 200, WS_POPUP | WS_CAPTION);
   host.items = {DialogItem{"Button", "", kPlaceholder, BS_GROUPBOX | WS_DISABLED, 0, 50, 20, 100, 80}};
   platform::user::RegisterDialogTemplate(kHostTemplate, host);
 
-  auto page = Base(WS_CHILD | WS_VISIBLE | DS_CONTROL, 120, 80);
+  auto page = test_support::HostTemplate(120, 80, WS_CHILD | WS_VISIBLE | DS_CONTROL);
   page.items = {DialogItem{"Button", "Press", kButton, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 5, 5, 50, 14},
                 DialogItem{"Edit", "", kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, 5, 25, 60, 12},
                 DialogItem{"Button", "Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0, 5, 45, 60, 12}};
   platform::user::RegisterDialogTemplate(kPageTemplate, page);
 
-  auto modal = Base(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 150, 60);
+  auto modal = test_support::HostTemplate(150, 60, WS_POPUP | WS_CAPTION | DS_MODALFRAME);
   modal.items = {DialogItem{"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 10, 40, 50, 14},
                  DialogItem{"Button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 70, 40, 50, 14},
                  DialogItem{"Edit", "", kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, 10, 10, 60, 12}};

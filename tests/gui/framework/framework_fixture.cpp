@@ -1,5 +1,7 @@
 #include "framework_fixture.h"
 
+#include "support/headless_host.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,16 +19,6 @@ BOOL DestroyEach(HWND hwnd, LPARAM) {
   return TRUE;
 }
 
-platform::user::DialogTemplate Base(DWORD style, short cx, short cy) {
-  platform::user::DialogTemplate t;
-  t.style = style | DS_SETFONT;
-  t.cx = cx;
-  t.cy = cy;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
-  return t;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(TestPage, CZvGenericChildDialog)
@@ -36,14 +28,14 @@ END_MESSAGE_MAP()
 void RegisterTemplates() {
   using platform::user::DialogItem;
   constexpr DWORD kVisibleTab = WS_VISIBLE | WS_TABSTOP;
-  auto main = Base(WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200);
+  auto main = test_support::HostTemplate(300, 200, WS_POPUP | WS_CAPTION | WS_VISIBLE);
   main.title = "Main";
   main.items = {DialogItem{"Button", "", kPlaceholder, BS_GROUPBOX | WS_VISIBLE, 0, 50, 20, 120, 100},
                 DialogItem{"Button", "Go", kMainButton, BS_PUSHBUTTON | kVisibleTab, 0, 5, 5, 40, 14},
                 DialogItem{"Edit", "", kMainEdit, ES_AUTOHSCROLL | WS_BORDER | kVisibleTab, 0, 5, 150, 40, 12}};
   platform::user::RegisterDialogTemplate(kMainTemplate, main);
 
-  auto page = Base(WS_CHILD | DS_CONTROL, 100, 60);
+  auto page = test_support::HostTemplate(100, 60, WS_CHILD | DS_CONTROL);
   page.items = {DialogItem{"Edit", "", kPageEdit, ES_AUTOHSCROLL | WS_BORDER | kVisibleTab, 0, 5, 5, 60, 12},
                 DialogItem{"Button", "Page", kPageButton, BS_PUSHBUTTON | kVisibleTab, 0, 5, 25, 40, 14}};
   platform::user::RegisterDialogTemplate(kPageTemplate, page);
@@ -55,7 +47,7 @@ void RegisterTemplates() {
   large.cy = 150;
   platform::user::RegisterDialogTemplate(kLargePageTemplate, large);
 
-  auto controls = Base(WS_POPUP | WS_CAPTION | WS_VISIBLE, 240, 160);
+  auto controls = test_support::HostTemplate(240, 160, WS_POPUP | WS_CAPTION | WS_VISIBLE);
   controls.title = "Controls";
   constexpr DWORD kList = LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_BORDER | kVisibleTab;
   controls.items = {DialogItem{"Edit", "", kDigitsEdit, ES_AUTOHSCROLL | WS_BORDER | kVisibleTab, 0, 5, 5, 60, 12},

@@ -1,6 +1,7 @@
 // The header's default painting into a DC given with WM_PAINT: the face, texts placed by
 // their alignment, images left or right, and owner-drawn items handed to the parent.
 #include "header_fixture.h"
+#include "platform/gdi/dib_format.h"
 #include "platform/gdi/user_draw.h"
 
 namespace header_test {
@@ -11,13 +12,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 class Surface {
  public:
   Surface(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::gdi::TopDown32(width, height);
     void* bits = nullptr;
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gdi/dib_format.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user_draw.h"
 #include "platform/user/image_list.h"
@@ -18,13 +19,7 @@ constexpr COLORREF kGreen = RGB(0, 128, 0);
 
 // A 32-bit bitmap from colours given row by row.
 HBITMAP MakeBitmap(int width, int height, const std::vector<COLORREF>& colors) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = platform::gdi::TopDown32(width, height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   auto* out = static_cast<DWORD*>(bits);
