@@ -1,5 +1,7 @@
 #include "platform/clock/clock.h"
 
+#include "platform/clock/clock_internal.h"
+
 #include <atomic>
 #include <ctime>
 #include <thread>
@@ -70,11 +72,17 @@ std::uint64_t Now100ns() { return static_cast<std::uint64_t>(VirtualNs() / 100);
 void SetRate(double rate) {
   if (rate < 0.0) rate = 0.0;
   Rewrite([rate](State& s) { s.rate.store(rate, std::memory_order_relaxed); });
+  WakeAllWaits();
 }
 
 double Rate() { return TheState().rate.load(std::memory_order_relaxed); }
 
 void Advance(std::uint64_t ms) {
+  MoveForward(ms);
+  WakeDueWaits();
+}
+
+void MoveForward(std::uint64_t ms) {
   Rewrite([ms](State& s) {
     s.anchor_virtual.store(s.anchor_virtual.load(std::memory_order_relaxed) + static_cast<std::int64_t>(ms) * 1'000'000,
                            std::memory_order_relaxed);
@@ -92,10 +100,15 @@ std::chrono::steady_clock::time_point RealDeadline(DWORD ms) {
 }
 
 void SleepFor(DWORD ms) {
-  double rate = Rate();
-  if (rate == 0.0) {
-    Advance(ms);
+  if (ms == 0) {
     std::this_thread::yield();
+    return;
+  }
+  if (Rate() == 0.0) {
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock<std::mutex> hold(m);
+    WaitFor(cv, hold, ms, [] { return false; });
     return;
   }
   std::this_thread::sleep_until(RealDeadline(ms));

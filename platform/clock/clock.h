@@ -6,7 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+
+#include <poll.h>
 
 #include "platform/types/wintypes.h"
 
@@ -18,8 +21,11 @@ std::uint64_t NowMs();
 std::uint64_t Now100ns();
 
 // Test mode. rate 1.0 is real time, 50.0 runs fifty times faster, 0.0 freezes the clock:
-// then it moves only through Advance and through Sleep / timed-out waits, which jump it
-// forward by their full duration at once.
+// then it moves only through Advance and through the time-outs of waits. A wait's
+// time-out passes only once every other thread of the process is blocked too: then the
+// clock jumps to the earliest deadline of all the waits at once. So on the frozen clock a
+// time-out never passes while another thread could still end the wait, however loaded
+// the machine, and seconds of waiting cost no real time.
 void SetRate(double rate);
 double Rate();
 // Moves the clock forward (tests: a 5-second reopen, a 49.7-day tick wrap).
@@ -30,6 +36,22 @@ void ResetTestMode();
 
 // Sleeps for ms of this clock.
 void SleepFor(DWORD ms);
+
+// A wait on the frozen clock registers its deadline while it waits; wake is called (under
+// the keeper's lock, so it may refer to the waiting frame) once the clock has reached it.
+class PendingDeadline {
+ public:
+  PendingDeadline(std::uint64_t due_ms, std::function<void()> wake);
+  ~PendingDeadline();
+  PendingDeadline(const PendingDeadline&) = delete;
+  PendingDeadline& operator=(const PendingDeadline&) = delete;
+
+ private:
+  std::uint64_t m_id = 0;
+};
+
+// poll(2) with a time-out of this clock (INFINITE for none). Returns what poll returns.
+int PollFor(pollfd* fds, nfds_t count, DWORD timeout_ms);
 
 // The real (steady_clock) instant at which ms of this clock from now will have passed.
 std::chrono::steady_clock::time_point RealDeadline(DWORD ms);
@@ -45,11 +67,18 @@ bool WaitFor(std::condition_variable_any& cv, Lock& lock, DWORD timeout_ms, Pred
   }
   if (Rate() == 0.0) {
     if (pred()) return true;
-    // Give other threads a real moment to make pred true before time jumps.
-    cv.wait_for(lock, std::chrono::milliseconds(1), pred);
-    if (pred()) return true;
-    Advance(timeout_ms);
-    return pred();
+    if (timeout_ms == 0) return false;
+    const std::uint64_t due = NowMs() + timeout_ms;
+    PendingDeadline deadline(due, [&cv] { cv.notify_all(); });
+    while (!pred()) {
+      std::uint64_t now = NowMs();
+      if (now >= due) return false;
+      if (Rate() != 0.0) return cv.wait_until(lock, RealDeadline(static_cast<DWORD>(due - now)), pred);
+      // The keeper wakes this wait; the real bound only covers a wake lost between the
+      // look at the time and the wait.
+      cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return true;
   }
   return cv.wait_until(lock, RealDeadline(timeout_ms), pred);
 }

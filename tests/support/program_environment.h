@@ -16,6 +16,7 @@
 #include "mfcctrls/dialogs/status_dialog.h"
 #include "platform/afx/afx_debug.h"
 #include "platform/afx/app_name.h"
+#include "tests/support/machine_clock.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
@@ -36,6 +37,9 @@ class ProgramEnvironment {
     ASSERT_TRUE(platform::display::UseHeadless());
     platform::display::headless::ResetScript();
     platform::display::headless::SetScreenSize(1280, 1024);
+    // The frozen clock: the pages' timers and the link's time-outs move only when the
+    // test moves the clock or when the program and the machine both wait.
+    platform::clock::SetRate(0.0);
     ::setenv("TAVELON_REGISTRY_DIR", (scratch / "settings").c_str(), 1);
     ::setenv("TAVELON_DEVICE_ROOT", (scratch / "root").c_str(), 1);
     ::setenv("TAVELON_PIPE_DIR", (scratch / "pipes").c_str(), 1);
@@ -70,7 +74,7 @@ class ProgramEnvironment {
     config.transport = termsim::TransportKind::Hid;
     config.device_root = scratch / "root";
     config.pipe_dir = scratch / "pipes";
-    config.clock.now_ms = [] { return platform::clock::NowMs(); };
+    config.clock = tavelon_test::ProgramClock();
     auto machine = std::make_unique<termsim::Machine>(config);
     std::string error;
     EXPECT_TRUE(machine->Start(&error)) << error;

@@ -25,6 +25,8 @@
 #include "mfcctrls/foobutton/foobutton.h"
 #include "mfcctrls/profile/hklm_profile.h"
 #include "platform/afx/afx_app.h"
+#include "tests/support/leak_check.h"
+#include "tests/support/machine_clock.h"
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
@@ -168,7 +170,7 @@ void Driver::StartMachine() {
   termsim::MachineConfig config;
   config.transport = termsim::TransportKind::Hid;
   config.device_root = m_scratch + "/devices";
-  config.clock.now_ms = [] { return platform::clock::NowMs(); };
+  config.clock = tavelon_test::ProgramClock();
   m_machine = std::make_unique<termsim::Machine>(config);
   if (m_options.dealer) m_machine->EditDealer(m_options.dealer);
   std::string error;
@@ -625,9 +627,12 @@ void RunScenario(const ProgramOptions& options, const Scenario& scenario) {
       Driver driver(options, scratch);
       driver.Run(scenario);
     }
+    // _exit skips the leak check of a normal exit: what the program left behind is looked
+    // for here.
+    bool leaked = test_support::LeaksFound();
     std::fflush(stdout);
     std::fflush(stderr);
-    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    ::_exit(::testing::Test::HasFailure() || leaked ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

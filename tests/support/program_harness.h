@@ -82,11 +82,10 @@ struct ProgramOptions {
   // A scratch folder shared by several runs (settings kept across a restart); empty for a
   // folder of the run's own.
   std::string scratch;
-  // The speed of the program's clock (platform/clock/clock.h). Real time by default: a
-  // frozen clock jumps by every wait the link makes for the machine's answer, so each
-  // exchange would cost ten or more milliseconds of program time and the deal menu's
-  // 20 ms polling would leave the main dialog no idle time for its machine watch.
-  double clock_rate = 1.0;
+  // The speed of the program's clock (platform/clock/clock.h). Frozen by default: time
+  // passes only while the program, the machine and the scenario all wait, so no time-out
+  // passes because the test machine is busy, and waits cost no real time.
+  double clock_rate = 0.0;
 };
 
 class Driver;

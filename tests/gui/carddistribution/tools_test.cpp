@@ -9,6 +9,7 @@
 
 #include "app/resources/resource.h"
 #include "card_distribution_fixture.h"
+#include "tests/support/outside_wait.h"
 #include "platform/clock/clock.h"
 
 namespace card_distribution_test {
@@ -34,10 +35,9 @@ void WriteReportingTool(const std::string& path, const std::string& marker) {
   ::chmod(path.c_str(), 0755);
 }
 
-// The marker's text once the tool has written it; empty after 10 seconds without it.
+// The marker's text once the tool has written it; empty when it never comes.
 std::string WaitForMarker(const std::string& marker) {
-  const DWORD start = GetTickCount();
-  while (!std::filesystem::exists(marker) && GetTickCount() - start < 10000) Sleep(10);
+  test_support::WaitForOutside([&] { return std::filesystem::exists(marker); });
   return test_support::ScratchDir::Read(marker);
 }
 

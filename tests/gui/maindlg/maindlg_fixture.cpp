@@ -68,8 +68,8 @@ bool MainDlgTest::KickUntilConnected(bool want) {
   for (int pass = 0; pass < 50; ++pass) {
     KickIdle();
     if ((g_pTerminal != nullptr) == want) return true;
-    // Give the simulated machine's threads a real moment.
-    ::usleep(10000);
+    // On the frozen clock this returns once the simulated machine has done its part.
+    Sleep(10);
   }
   return false;
 }

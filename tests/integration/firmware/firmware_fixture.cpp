@@ -4,18 +4,10 @@
 #include <filesystem>
 
 #include "common/usb/device_list.h"
+#include "tests/support/machine_clock.h"
 #include "platform/clock/clock.h"
 #include "tests/support/find_machine.h"
 #include "platform/kernel/overlapped.h"
-
-namespace {
-
-// Fast enough that the minutes of a reboot wait pass in seconds, slow enough that every
-// packet still goes out within the link's limits on a busy machine (a command's second of
-// sending limit is 100 ms of real time).
-constexpr double kClockRate = 10.0;
-
-}  // namespace
 
 void FirmwareTest::SetUp() {
   ASSERT_FALSE(m_dir.Path().empty());
@@ -24,7 +16,9 @@ void FirmwareTest::SetUp() {
   setenv("TAVELON_PIPE_DIR", (m_dir / "pipes").c_str(), 1);
   setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
   UsbGlobalInit();
-  platform::clock::SetRate(kClockRate);
+  // The frozen clock: the minutes of a reboot wait pass at once, and no time-out of the
+  // link passes while the machine still has something to send.
+  platform::clock::SetRate(0.0);
 }
 
 void FirmwareTest::TearDown() {
@@ -49,7 +43,7 @@ void FirmwareTest::StartConnected(termsim::FirmwareState state, termsim::Transpo
   config.device_root = m_dir / "root";
   config.serial = "0000A1B2";
   // The machine keeps the program's time, so its time away agrees with the link's waits.
-  config.clock.now_ms = [] { return platform::clock::NowMs(); };
+  config.clock = tavelon_test::ProgramClock();
   m_machine = std::make_unique<termsim::Machine>(config);
   termsim::AddFirmwareCommands(*m_machine, m_firmware);
   std::string error;

@@ -283,11 +283,6 @@ class RebootFaults : public UpdateTest, public ::testing::WithParamInterface<Reb
 TEST_P(RebootFaults, MachineThatDoesNotComeBackLeavesNoConnection) {
   StartConnected();
   MakeFiles();
-  // Once the machine has left, the three minutes of searches pass in a moment; nothing
-  // before has to keep pace with a faster clock.
-  m_machine->SetObserver([](const std::string& line) {
-    if (line == "left the bus") platform::clock::SetRate(400.0);
-  });
   ArmReboot(GetParam().fault);
   EXPECT_EQ(ProgramCore(&m_link, core.c_str(), kWaitForReboot), kStepFailed);
   EXPECT_EQ(m_link, nullptr);

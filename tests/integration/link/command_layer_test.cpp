@@ -45,9 +45,7 @@ TEST_F(CommandLayerTest, RepliesBecomeCodesAndTexts) {
   for (const Case& c : cases) {
     m_machines.front()->ScriptReplies("Q", {c.reply});
     std::vector<char> buffer(c.size, 'z');
-    if (c.reply.form == Reply::Form::Silent) FreezeClock();
     EXPECT_EQ(SendTerminalCommand("Q", buffer.data(), c.size), c.code) << c.text;
-    ThawClock();
     EXPECT_EQ(std::string(buffer.data(), strnlen(buffer.data(), c.size)), c.text);
   }
   EXPECT_TRUE(m_log.Has('W', "Buffer too small"));

@@ -72,9 +72,7 @@ TEST_P(FaultTest, EndsAsDocumentedAndTheLinkRecovers) {
   m_machines.front()->Arm(spec);
   char reply[280];
   DWORD bytes = 0;
-  if (c.timesOut) FreezeClock();
   EXPECT_EQ(m_link->SendCommand("LONG", 1000, reply, sizeof reply, &bytes), c.ok);
-  ThawClock();
   if (*c.logged) {
     EXPECT_TRUE(m_log.Has(c.type, c.logged)) << ::testing::PrintToString(m_log.Entries());
   }
@@ -108,9 +106,7 @@ TEST_F(LinkTest, ALateReplyNeverShiftsLaterReplies) {
   machine.OnCommand("ECHO", [](const std::string& c) { return Reply::Coded("00 " + c.substr(5)); });
   machine.Arm({.fault = Fault::Late, .exchange = "ECHO", .delay_ms = 52000});
   std::string reply;
-  FreezeClock();
   EXPECT_FALSE(Command(m_link, "ECHO late", &reply));
-  ThawClock();
   int answered = 0;
   for (int i = 0; i < 6; ++i) {
     std::string text = "n" + std::to_string(i);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/usb/usb_test_hooks.h"
+#include "tests/support/machine_clock.h"
 #include "platform/clock/clock.h"
 #include "tests/support/find_machine.h"
 #include "platform/kernel/overlapped.h"
@@ -21,6 +22,9 @@ void LinkTest::SetUp() {
   setenv("TAVELON_DEVICE_ROOT", (m_dir / "root").c_str(), 1);
   setenv("TAVELON_PIPE_DIR", (m_dir / "pipes").c_str(), 1);
   m_log.Clear();
+  // The frozen clock: a time-out passes only once the machine has nothing left to do, so
+  // time-outs take no real time and a busy test machine never causes one.
+  platform::clock::SetRate(0.0);
   UsbGlobalInit();
 }
 
@@ -35,15 +39,13 @@ void LinkTest::TearDown() {
   unsetenv("TAVELON_PIPE_DIR");
 }
 
-void LinkTest::FreezeClock() { platform::clock::SetRate(0.0); }
-void LinkTest::ThawClock() { platform::clock::ResetTestMode(); }
 
 termsim::Machine& LinkTest::StartMachine(termsim::TransportKind kind, termsim::MachineConfig config) {
   config.transport = kind;
   config.device_root = m_dir / "root";
   config.pipe_dir = m_dir / "pipes";
   // The machine keeps the program's time, so late replies and time-outs agree.
-  config.clock.now_ms = [] { return platform::clock::NowMs(); };
+  config.clock = tavelon_test::ProgramClock();
   if (kind == termsim::TransportKind::Pipe && !m_pipesOn) {
     EXPECT_TRUE(StartEmulatorPipes());
     m_pipesOn = true;

@@ -28,12 +28,6 @@ class LinkTest : public ::testing::Test {
   // Drops a connection the way its owner does.
   void Drop(UsbInterface*& connection);
 
-  // Runs the project clock frozen: it moves only when the link waits, so time-outs take
-  // milliseconds. Only the steps that must time out run so; the machine's answers are
-  // awaited in real time, so a busy test machine does not turn them into time-outs.
-  void FreezeClock();
-  void ThawClock();
-
   // A command through the link; its reply text ("" without data).
   bool Command(UsbInterface* link, const std::string& command, std::string* reply = nullptr);
 

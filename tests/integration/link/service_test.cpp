@@ -77,13 +77,11 @@ namespace {
 TEST_F(LinkTest, SettimeTriesFiveTimesWithLongerWaits) {
   ASSERT_NE(StartConnected(termsim::TransportKind::Hid), nullptr);
   m_machines.front()->Arm({.fault = Fault::Silence, .times = 0, .exchange = "SETTIME"});
-  FreezeClock();
   EXPECT_FALSE(m_link->Settime());
   for (int timeout : {1000, 1500, 2000, 2500, 3000})
     EXPECT_EQ(m_log.Count('I', "with to = " + std::to_string(timeout) + ","), 1) << timeout;
   for (int left : {4, 3, 2, 1, 0}) EXPECT_EQ(m_log.Count('W', "settime failed " + std::to_string(left)), 1) << left;
   EXPECT_TRUE(m_log.Has('W', "Settime failed"));
-  ThawClock();
   m_machines.front()->ClearFaults();
   EXPECT_TRUE(m_link->Settime());
 }

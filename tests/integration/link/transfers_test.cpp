@@ -106,9 +106,7 @@ TEST_P(TransferTest, UploadStatusMustMatch) {
     EXPECT_EQ(Link()->UploadFile(PcPath("out.bin").c_str(), "up.bin"), kTransferMismatch);
   }
   Machine().Arm({.fault = Fault::Silence, .exchange = "UPLOAD"});
-  FreezeClock();
   EXPECT_EQ(Link()->UploadFile(PcPath("out.bin").c_str(), "up.bin"), kTransferCommError);
-  ThawClock();
   EXPECT_EQ(Link()->UploadFile(PcPath("out.bin").c_str(), "up.bin"), kTransferOk);
 }
 

@@ -1,5 +1,6 @@
 // The command-line program: serves a machine a person can reach with
 // TAVELON_DEVICE_ROOT, prints one line per command, and cleans up when it is stopped.
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -44,10 +45,12 @@ struct Program {
     if (pid > 0) Stop(SIGKILL);
   }
 
-  // Reads standard output until it holds want, or timeout_ms pass.
-  bool OutputHas(const std::string& want, int timeout_ms = 5000) {
-    for (int waited = 0; output.find(want) == std::string::npos; waited += 50) {
-      if (waited > timeout_ms) return false;
+  // Reads standard output until it holds want; false when it ends or a generous real
+  // bound passes first (the program starts in real time, however loaded the machine).
+  bool OutputHas(const std::string& want) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (output.find(want) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= until) return false;
       pollfd fd{stdout_fd.Get(), POLLIN, 0};
       if (::poll(&fd, 1, 50) <= 0) continue;
       char buffer[512];

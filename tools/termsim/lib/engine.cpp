@@ -138,7 +138,7 @@ void Engine::Run() {
     m_transport->Collect(fds);
     int timeout = PollTimeout(m_config.clock.Now());
     lock.unlock();
-    ::poll(fds.data(), fds.size(), timeout);
+    m_config.clock.Poll(fds.data(), fds.size(), timeout);
     lock.lock();
     if (fds[0].revents & POLLIN) {
       std::uint64_t drained = 0;
@@ -165,7 +165,9 @@ int Engine::PollTimeout(std::uint64_t now) const {
     if (reader.InExchange()) earliest(now + m_config.exchange_timeout_ms / 4 + 1);
   if (!next) return -1;
   std::uint64_t wait = *next > now ? *next - now : 0;
-  if (m_config.clock.Custom()) wait = std::min<std::uint64_t>(wait, kCustomClockPollMs);
+  // A clock of its own that gives no wait of its own may run at another pace than poll's:
+  // look at it often.
+  if (m_config.clock.Custom() && !m_config.clock.poll) wait = std::min<std::uint64_t>(wait, kCustomClockPollMs);
   return static_cast<int>(std::min<std::uint64_t>(wait, 1000));
 }
 

@@ -10,4 +10,9 @@ std::uint64_t SimClock::Now() const {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+int SimClock::Poll(pollfd* fds, nfds_t count, int timeout_ms) const {
+  if (poll) return poll(fds, count, timeout_ms);
+  return ::poll(fds, count, timeout_ms);
+}
+
 }  // namespace termsim
