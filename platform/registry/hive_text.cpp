@@ -8,7 +8,10 @@
 namespace platform::registry {
 namespace {
 
-constexpr std::string_view kHeader = "tavelon-registry 1";
+constexpr std::string_view kHeader = "tavelon-registry 2";
+// The form before the end line; read, never written.
+constexpr std::string_view kFirstFormHeader = "tavelon-registry 1";
+constexpr std::string_view kEndLine = "end";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // ---- writing ----
@@ -310,13 +313,16 @@ std::string EncodeHive(const HiveKey& root) {
   out += kHeader;
   out += '\n';
   AppendKey(out, root, "");
+  out += kEndLine;
+  out += '\n';
   return out;
 }
 
 bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
   *root = HiveKey{};
   HiveParser parser(root);
-  bool header_seen = false;
+  enum class Form { kUnknown, kFirst, kWithEndLine } form = Form::kUnknown;
+  bool end_seen = false;
   int number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -326,11 +332,15 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
     std::string problem;
-    if (!header_seen) {
-      header_seen = line == kHeader;
-      if (!header_seen) problem = "not a registry file (the first line is not \"" + std::string(kHeader) + "\")";
+    if (form == Form::kUnknown) {
+      form = line == kHeader ? Form::kWithEndLine : line == kFirstFormHeader ? Form::kFirst : Form::kUnknown;
+      if (form == Form::kUnknown) problem = "not a registry file (the first line is not \"" + std::string(kHeader) + "\")";
+    } else if (end_seen) {
+      problem = "text after the end line";
     } else if (line.find('\0') != std::string_view::npos) {
       problem = "a NUL byte";
+    } else if (form == Form::kWithEndLine && line == kEndLine) {
+      end_seen = true;
     } else {
       parser.Line(line, &problem);
     }
@@ -339,9 +349,15 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
       return false;
     }
   }
-  if (header_seen) return true;
-  *error = "not a registry file (no \"" + std::string(kHeader) + "\" line)";
-  return false;
+  if (form == Form::kUnknown) {
+    *error = "not a registry file (no \"" + std::string(kHeader) + "\" line)";
+    return false;
+  }
+  if (form == Form::kWithEndLine && !end_seen) {
+    *error = "line " + std::to_string(number) + ": no \"end\" line, the file was cut short";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::registry

@@ -1,12 +1,15 @@
-// The text form of a hive file. After a header line, one line per key and per value:
+// The text form of a hive file. After a header line, one line per key and per value, and
+// last a line "end", so that a file cut short, even at the end of a line, is told from a
+// whole one:
 //
-//   tavelon-registry 1
+//   tavelon-registry 2
 //   key "Software\\Tavelon\\Tavelon\\DealMenu"
 //   value "StartDeal" dword 00000001
 //   value "DealFile" sz "C:\\deals\\week.dup"
 //   value "Choices" multi_sz "a" "b"
 //   value "Layout" binary 0a0b0c
 //   value "Odd" hex(11) 0100000000000000
+//   end
 //
 // A value line belongs to the key line above it (to the hive's root before the first).
 // Quoted texts escape '\', '"' and control bytes (\\, \", \xHH); other bytes stand as they
@@ -14,6 +17,9 @@
 // terminating NUL, no empty string inside the list); any other data is written as hex of
 // its type, so every value reads back byte for byte. Blank lines and lines starting with
 // '#' are skipped.
+//
+// Files of the first form ("tavelon-registry 1") were written before the end line existed:
+// they are read as they are, without one, and the next change rewrites them in this form.
 #pragma once
 
 #include <string>
@@ -24,8 +30,8 @@
 namespace platform::registry {
 
 std::string EncodeHive(const HiveKey& root);
-// Fills root from text. On malformed text returns false with a message naming the line
-// ("line 7: unknown value kind 'dwrod'"); root is then undefined.
+// Fills root from text. On malformed or cut text returns false with a message naming the
+// line ("line 7: unknown value kind 'dwrod'"); root is then undefined.
 bool DecodeHive(std::string_view text, HiveKey* root, std::string* error);
 
 }  // namespace platform::registry

@@ -27,7 +27,13 @@ TEST(HiveTextTest, MalformedTextIsRejectedWithItsLine) {
   const Case cases[] = {
       {"", "not a registry file"},
       {"# only a comment\n", "not a registry file"},
-      {"tavelon-registry 2\n", "line 1: not a registry file"},
+      {"tavelon-registry 3\n", "line 1: not a registry file"},
+      {"tavelon-registry 2\n", "line 1: no \"end\" line, the file was cut short"},
+      {"tavelon-registry 2\nkey \"A\"\n\n", "line 3: no \"end\" line, the file was cut short"},
+      {"tavelon-registry 2\nend\nkey \"A\"\n", "line 3: text after the end line"},
+      {"tavelon-registry 2\nend\nend\n", "line 3: text after the end line"},
+      {"tavelon-registry 2\nkey \"A\"\nen\n", "line 3: unknown line"},
+      {"tavelon-registry 1\nkey \"A\"\nend\n", "line 3: unknown line"},
       {"tavelon-registry 1\nkye \"A\"\n", "line 2: unknown line"},
       {"tavelon-registry 1\nkey A\n", "line 2: a quoted text was expected"},
       {"tavelon-registry 1\nkey \"A\n", "line 2: a quoted text is not closed"},
@@ -90,6 +96,43 @@ TEST(HiveTextTest, TheFormGivesBackEveryKeyAndValue) {
 
   HiveKey windows_lines;
   EXPECT_TRUE(DecodeHive("tavelon-registry 1\r\n\r\n  \r\nkey \"K\"\r\n", &windows_lines, &error)) << error;
+}
+
+// A file cut anywhere before its end line, also at the end of a line, is refused; only the
+// last newline may be missing.
+TEST(HiveTextTest, EveryCutOfAWrittenHiveIsRefused) {
+  HiveKey root;
+  HiveKey& section = root.OpenOrAddSubkey("Software").OpenOrAddSubkey("Tavelon").OpenOrAddSubkey("Parameters");
+  section.SetValue("SortOrder", REG_DWORD, {1, 0, 0, 0});
+  section.SetValue("DealTool", REG_SZ, {'d', 'e', 'a', 'l', 0});
+  root.OpenOrAddSubkey("Software").OpenOrAddSubkey("Tavelon").OpenOrAddSubkey("Split");
+  const std::string text = EncodeHive(root);
+  HiveKey back;
+  std::string error;
+  for (std::size_t cut = 0; cut + 1 < text.size(); ++cut) {
+    EXPECT_FALSE(DecodeHive(text.substr(0, cut), &back, &error)) << "cut at " << cut << ":\n" << text.substr(0, cut);
+  }
+  EXPECT_TRUE(DecodeHive(text.substr(0, text.size() - 1), &back, &error)) << error;
+  EXPECT_EQ(EncodeHive(back), text);
+  EXPECT_TRUE(DecodeHive(text + "\n# a note\n", &back, &error)) << error;
+}
+
+// Files written before the end line existed read as they are.
+TEST(HiveTextTest, AFileOfTheFirstFormReadsWithoutAnEndLine) {
+  const std::string first_form =
+      "# Settings of the Tavelon dealing-machine controller, rewritten whole by the program.\n"
+      "tavelon-registry 1\n"
+      "key \"Software\"\n"
+      "key \"Software\\\\Tavelon\\\\Tavelon\\\\Parameters\"\n"
+      "value \"SortOrder\" dword 00000002\n"
+      "value \"DealTool\" sz \"/usr/bin/deal\"\n";
+  HiveKey root;
+  std::string error;
+  ASSERT_TRUE(DecodeHive(first_form, &root, &error)) << error;
+  const HiveKey* parameters = platform::registry::FindKey(root, {"Software", "Tavelon", "Tavelon", "Parameters"});
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_EQ(parameters->FindValue("SortOrder")->data, (std::vector<BYTE>{2, 0, 0, 0}));
+  EXPECT_EQ(parameters->FindValue("DealTool")->data, (std::vector<BYTE>{'/', 'u', 's', 'r', '/', 'b', 'i', 'n', '/', 'd', 'e', 'a', 'l', 0}));
 }
 
 }  // namespace
