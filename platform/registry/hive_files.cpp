@@ -1,5 +1,6 @@
 // Hive files on Linux: open(O_NOFOLLOW) + fstat checks, mkstemp + fsync + rename for the
-// rewrite, flock(LOCK_EX) on a separate lock file (the hive file itself is replaced).
+// rewrite, flock(LOCK_EX) on a separate lock file (the hive file itself is replaced),
+// link or an O_EXCL copy to keep a damaged file aside.
 #include "platform/registry/hive_files.h"
 
 #include <dirent.h>
@@ -69,6 +70,17 @@ bool WriteAll(int fd, const std::string& text) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// A new file of text at aside, synced: 0 or the error (EEXIST when the name is taken).
+int CopyAside(const std::string& text, const std::string& aside) {
+  int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) error = errno;
+  if (error != 0) ::unlink(aside.c_str());
+  return error;
 }
 
 }  // namespace
@@ -195,16 +207,22 @@ LONG ReplaceFileAtomically(const std::string& path, const std::string& text, std
   return ERROR_SUCCESS;
 }
 
-std::string KeepAside(const std::string& path) {
+std::string KeepAside(const std::string& path, const std::string& text, std::string* problem) {
   for (int n = 0; n < 1000; ++n) {
     std::string aside = path + ".corrupt" + (n ? "." + std::to_string(n) : "");
-    // link fails rather than replace an existing file; the unlink then completes the move.
-    if (::link(path.c_str(), aside.c_str()) == 0) {
+    // Neither way replaces an existing file; the unlink then completes the move.
+    int error = ::link(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
+    if (error != 0 && error != EEXIST) error = CopyAside(text, aside);
+    if (error == 0) {
       ::unlink(path.c_str());
       return aside;
     }
-    if (errno != EEXIST) return "";
+    if (error != EEXIST) {
+      *problem = "cannot create " + aside + ": " + ErrnoText(error);
+      return "";
+    }
   }
+  *problem = "every name " + path + ".corrupt.N up to 999 is taken";
   return "";
 }
 

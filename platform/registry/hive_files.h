@@ -44,8 +44,9 @@ void RemoveStaleTemporaries(const std::string& hive_path);
 // path and syncs the directory. On failure the old file is untouched and the temporary
 // removed; returns the error code with a problem text.
 LONG ReplaceFileAtomically(const std::string& path, const std::string& text, std::string* problem);
-// Moves path aside to "<path>.corrupt" (or ".corrupt.N"), never over an existing file.
-// Returns the new name, or empty on failure.
-std::string KeepAside(const std::string& path);
+// Moves the file at path, whose bytes are text, aside to "<path>.corrupt" (or ".corrupt.N"),
+// never over an existing file: as a hard link, or where the file system has none as a
+// synced copy. Returns the new name, or empty with a problem text (the file then stays).
+std::string KeepAside(const std::string& path, const std::string& text, std::string* problem);
 
 }  // namespace platform::registry

@@ -7,9 +7,9 @@ namespace {
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-template <class Item>
-auto FindNamed(std::vector<Item>& items, std::string_view name) {
-  return std::find_if(items.begin(), items.end(), [name](const Item& item) { return NamesEqual(item.name, name); });
+template <class Items>
+auto FindNamed(Items& items, std::string_view name) {
+  return std::find_if(items.begin(), items.end(), [name](const auto& item) { return NamesEqual(item.name, name); });
 }
 
 }  // namespace
@@ -20,6 +20,11 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 HiveKey* HiveKey::FindSubkey(std::string_view key_name) {
+  auto it = FindNamed(subkeys, key_name);
+  return it == subkeys.end() ? nullptr : &*it;
+}
+
+const HiveKey* HiveKey::FindSubkey(std::string_view key_name) const {
   auto it = FindNamed(subkeys, key_name);
   return it == subkeys.end() ? nullptr : &*it;
 }
@@ -38,8 +43,7 @@ bool HiveKey::RemoveSubkey(std::string_view key_name) {
 }
 
 const HiveValue* HiveKey::FindValue(std::string_view value_name) const {
-  auto it = std::find_if(values.begin(), values.end(),
-                         [value_name](const HiveValue& v) { return NamesEqual(v.name, value_name); });
+  auto it = FindNamed(values, value_name);
   return it == values.end() ? nullptr : &*it;
 }
 
@@ -60,13 +64,17 @@ bool HiveKey::RemoveValue(std::string_view value_name) {
   return true;
 }
 
-HiveKey* FindKey(HiveKey& from, const KeyPath& path) {
-  HiveKey* key = &from;
+const HiveKey* FindKey(const HiveKey& from, const KeyPath& path) {
+  const HiveKey* key = &from;
   for (const std::string& name : path) {
     key = key->FindSubkey(name);
     if (!key) return nullptr;
   }
   return key;
+}
+
+HiveKey* FindKey(HiveKey& from, const KeyPath& path) {
+  return const_cast<HiveKey*>(FindKey(static_cast<const HiveKey&>(from), path));
 }
 
 bool SplitKeyPath(const char* text, KeyPath* path) {

@@ -22,6 +22,8 @@ struct HiveValue {
   std::string name;
   DWORD type = 0;
   std::vector<BYTE> data;
+
+  bool operator==(const HiveValue&) const = default;
 };
 
 // The names from a key downwards, outermost first.
@@ -33,6 +35,7 @@ struct HiveKey {
   std::vector<HiveValue> values;
 
   HiveKey* FindSubkey(std::string_view key_name);
+  const HiveKey* FindSubkey(std::string_view key_name) const;
   // The existing subkey of that name, or a new one.
   HiveKey& OpenOrAddSubkey(std::string_view key_name);
   bool RemoveSubkey(std::string_view key_name);
@@ -41,10 +44,14 @@ struct HiveKey {
   // Replaces the data and type of an existing value (keeping its spelling) or adds one.
   void SetValue(std::string_view value_name, DWORD type, std::vector<BYTE> data);
   bool RemoveValue(std::string_view value_name);
+
+  // The same names as spelled, values and order.
+  bool operator==(const HiveKey&) const = default;
 };
 
 // The key at path below from, or null.
 HiveKey* FindKey(HiveKey& from, const KeyPath& path);
+const HiveKey* FindKey(const HiveKey& from, const KeyPath& path);
 // Splits "A\B\C" into its names. NULL and "" give no names; false for an empty name (a
 // leading, doubled or trailing backslash), one longer than kMaxKeyNameLength or more than
 // kMaxKeyDepth names.

@@ -20,6 +20,8 @@ namespace {
 
 std::atomic<bool> g_write_denied{false};
 
+// ---- telling problems ----
+
 struct Reporting {
   std::mutex lock;
   ProblemReporter reporter;
@@ -31,97 +33,187 @@ Reporting& TheReporting() {
   return *reporting;
 }
 
-void Report(const std::string& path, const std::string& problem) {
-  Reporting& r = TheReporting();
+void Tell(const std::string& problem) {
   ProblemReporter reporter;
   {
-    std::lock_guard<std::mutex> hold(r.lock);
-    std::string& last = r.last_problem[path];
-    if (last == problem) return;
-    last = problem;
-    reporter = r.reporter;
+    std::lock_guard<std::mutex> hold(TheReporting().lock);
+    reporter = TheReporting().reporter;
   }
   std::string text = "registry: " + problem;
   if (reporter) reporter(text);
   else std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void ClearProblem(const std::string& path) {
-  Reporting& r = TheReporting();
-  std::lock_guard<std::mutex> hold(r.lock);
-  r.last_problem.erase(path);
+// What reading found wrong with a file: told once, until the file reads well again.
+void TellReadProblem(const std::string& path, const std::string& problem) {
+  {
+    std::lock_guard<std::mutex> hold(TheReporting().lock);
+    std::string& last = TheReporting().last_problem[path];
+    if (last == problem) return;
+    last = problem;
+  }
+  Tell(problem);
 }
+
+void ClearReadProblem(const std::string& path) {
+  std::lock_guard<std::mutex> hold(TheReporting().lock);
+  TheReporting().last_problem.erase(path);
+}
+
+// Told every time: each one is a setting lost.
+void TellNotSaved(const std::string& what, const std::string& reason) { Tell(what + " was not saved: " + reason); }
+
+// ---- reading ----
 
 const char* FileName(Hive hive) { return hive == Hive::kLocalMachine ? "local_machine.hive" : "current_user.hive"; }
 
+constexpr const char* kNoPlace = "no place for the settings: set TAVELON_REGISTRY_DIR or HOME";
+
+HiveRoot EmptyHive() {
+  auto root = std::make_shared<HiveKey>();
+  root->OpenOrAddSubkey("Software");
+  return root;
+}
+
 struct Snapshot {
   std::string path;  // empty when there is no registry directory
-  HiveKey root;
+  std::string text;  // the file's bytes
+  HiveRoot root;
+  std::string damage;  // why the text is not a hive, when it is not
   bool refused = false;
-  bool corrupt = false;
   LONG error = ERROR_SUCCESS;  // what a writer gets when refused
-  std::string problem;
+  std::string reason;          // why refused
 };
 
-void Refuse(Snapshot& s, LONG error, std::string problem) {
+// The last text read or written of each hive file, with its tree. A file is parsed again
+// only when its text differs: the text, never its times or inode number (which another
+// writer's new file can repeat), tells whether it changed.
+struct Parsed {
+  std::string path;
+  std::string text;
+  HiveRoot root;
+  std::string damage;
+};
+
+struct ParsedHives {
+  std::mutex lock;
+  Parsed hives[2];
+};
+
+ParsedHives& TheParsedHives() {
+  static ParsedHives* parsed = new ParsedHives;  // used from static destructors too
+  return *parsed;
+}
+
+Parsed& ParsedOf(Hive hive) { return TheParsedHives().hives[hive == Hive::kLocalMachine ? 0 : 1]; }
+
+void Remember(Hive hive, const std::string& path, const std::string& text, HiveRoot root, const std::string& damage) {
+  std::lock_guard<std::mutex> hold(TheParsedHives().lock);
+  ParsedOf(hive) = Parsed{path, text, std::move(root), damage};
+}
+
+// Fills s.root (and s.damage) from s.text.
+void Parse(Hive hive, Snapshot& s) {
+  {
+    std::lock_guard<std::mutex> hold(TheParsedHives().lock);
+    const Parsed& last = ParsedOf(hive);
+    if (last.root && last.path == s.path && last.text == s.text) {
+      s.root = last.root;
+      s.damage = last.damage;
+      return;
+    }
+  }
+  auto root = std::make_shared<HiveKey>();
+  if (!DecodeHive(s.text, root.get(), &s.damage)) *root = HiveKey{};
+  root->OpenOrAddSubkey("Software");
+  s.root = root;
+  Remember(hive, s.path, s.text, s.root, s.damage);
+}
+
+void Refuse(Snapshot& s, LONG error, std::string reason) {
   s.refused = true;
   s.error = error;
-  s.problem = std::move(problem);
+  s.reason = std::move(reason);
 }
 
 Snapshot ReadSnapshot(Hive hive) {
   Snapshot s;
   std::string dir = RegistryDirectory();
   if (dir.empty()) {
-    Refuse(s, ERROR_PATH_NOT_FOUND, "no place for the settings: set TAVELON_REGISTRY_DIR or HOME");
+    Refuse(s, ERROR_PATH_NOT_FOUND, kNoPlace);
   } else {
     s.path = dir + "/" + FileName(hive);
     struct stat st {};
     bool dir_exists = ::stat(dir.c_str(), &st) == 0 || errno != ENOENT;
     std::string dir_problem = dir_exists ? DirectoryProblem(dir) : "";
-    std::string text;
     if (!dir_problem.empty()) {
-      Refuse(s, ERROR_ACCESS_DENIED, dir_problem + ": settings refused");
+      Refuse(s, ERROR_ACCESS_DENIED, dir_problem);
     } else if (dir_exists) {
-      ReadResult result = ReadHiveFile(s.path, &text, &s.problem, &s.error);
-      if (result == ReadResult::kRefused) Refuse(s, s.error, s.problem + ": settings refused");
-      if (result == ReadResult::kRead) {
-        std::string error;
-        s.corrupt = !DecodeHive(text, &s.root, &error);
-        if (s.corrupt) {
-          s.root = HiveKey{};
-          s.problem = s.path + " is damaged (" + error + "): settings read as empty; the file will be kept aside at the next change";
-        }
-      }
+      std::string problem;
+      LONG error = ERROR_SUCCESS;
+      ReadResult result = ReadHiveFile(s.path, &s.text, &problem, &error);
+      if (result == ReadResult::kRefused) Refuse(s, error, problem);
+      if (result == ReadResult::kRead) Parse(hive, s);
     }
   }
-  s.root.OpenOrAddSubkey("Software");
+  if (!s.root) s.root = EmptyHive();
   return s;
 }
 
-void ReportSnapshot(const Snapshot& s) {
-  if (!s.problem.empty()) Report(s.path, s.problem);
-  else ClearProblem(s.path);
+void TellReading(const Snapshot& s) {
+  if (s.refused) {
+    TellReadProblem(s.path, s.reason + ": settings refused");
+  } else if (!s.damage.empty()) {
+    TellReadProblem(s.path, s.path + " is damaged (" + s.damage +
+                                "): settings read as empty; the file will be kept aside at the next change");
+  } else {
+    ClearReadProblem(s.path);
+  }
 }
 
-LONG WriteSnapshot(Snapshot& s, const std::string& text) {
+// ---- writing ----
+
+// ERROR_SUCCESS when the registry directory exists (made now when missing) and is safe.
+LONG PrepareDirectory(const std::string& dir, const std::string& what) {
+  if (dir.empty()) {
+    TellNotSaved(what, kNoPlace);
+    return ERROR_PATH_NOT_FOUND;
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 && !CreateDirectories(dir)) {
+    TellNotSaved(what, "cannot create the settings directory " + dir + ": " + std::strerror(errno));
+    return ERROR_ACCESS_DENIED;
+  }
+  // Checked before the lock file is made in it.
+  if (std::string problem = DirectoryProblem(dir); !problem.empty()) {
+    TellNotSaved(what, problem);
+    return ERROR_ACCESS_DENIED;
+  }
+  return ERROR_SUCCESS;
+}
+
+// Writes text over the damaged or good file of s; the new tree is remembered.
+LONG Store(Hive hive, const Snapshot& s, const std::string& what, const std::string& text, HiveRoot root) {
   if (text.size() > kMaxHiveFileBytes) {
-    Report(s.path, "a change would make " + s.path + " larger than " + std::to_string(kMaxHiveFileBytes) + " bytes: refused");
+    TellNotSaved(what, "the change would make " + s.path + " larger than " + std::to_string(kMaxHiveFileBytes) + " bytes");
     return ERROR_DISK_FULL;
   }
-  if (s.corrupt) {
-    std::string aside = KeepAside(s.path);
+  std::string problem;
+  if (!s.damage.empty()) {
+    std::string aside = KeepAside(s.path, s.text, &problem);
     if (aside.empty()) {
-      Report(s.path, "cannot move the damaged " + s.path + " aside, so it is not overwritten");
+      TellNotSaved(what, "the damaged " + s.path + " cannot be kept aside (" + problem + "), so it is not overwritten");
       return ERROR_CANTWRITE;
     }
-    Report(s.path, "the damaged " + s.path + " was kept aside as " + aside);
+    Tell(s.path + " is damaged (" + s.damage + "): kept aside as " + aside + "; the settings start again from empty");
   }
-  std::string problem;
-  LONG result = ReplaceFileAtomically(s.path, text, &problem);
-  if (result != ERROR_SUCCESS) Report(s.path, problem);
-  else ClearProblem(s.path);
-  return result;
+  if (LONG result = ReplaceFileAtomically(s.path, text, &problem); result != ERROR_SUCCESS) {
+    TellNotSaved(what, problem);
+    return result;
+  }
+  Remember(hive, s.path, text, std::move(root), "");
+  ClearReadProblem(s.path);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -143,52 +235,52 @@ void SetProblemReporter(ProblemReporter reporter) {
 
 void SetWriteAccessDeniedForTest(bool denied) { g_write_denied = denied; }
 
-HiveKey LoadHive(Hive hive) {
+HiveRoot LoadHive(Hive hive) {
   Snapshot s = ReadSnapshot(hive);
-  ReportSnapshot(s);
+  TellReading(s);
   return std::move(s.root);
 }
 
-LONG CheckHiveWritable(Hive hive) {
+LONG LoadHiveForWriting(Hive hive, const std::string& what, HiveRoot* root) {
   if (g_write_denied) return ERROR_ACCESS_DENIED;
   Snapshot s = ReadSnapshot(hive);
-  ReportSnapshot(s);
-  if (s.refused) return s.error;
+  TellReading(s);
+  if (s.refused) {
+    TellNotSaved(what, s.reason);
+    return s.error;
+  }
   std::string dir = RegistryDirectory();
-  if (::access(dir.c_str(), W_OK) != 0 && errno != ENOENT) return ERROR_ACCESS_DENIED;
+  if (::access(dir.c_str(), W_OK) != 0 && errno != ENOENT) {
+    TellNotSaved(what, dir + " is not writable: " + std::strerror(errno));
+    return ERROR_ACCESS_DENIED;
+  }
+  *root = std::move(s.root);
   return ERROR_SUCCESS;
 }
 
-LONG ChangeHive(Hive hive, const HiveChange& change) {
+LONG ChangeHive(Hive hive, const std::string& what, const HiveChange& change) {
   if (g_write_denied) return ERROR_ACCESS_DENIED;
   std::string dir = RegistryDirectory();
-  if (!dir.empty() && !CreateDirectories(dir)) {
-    Report(dir, "cannot create the settings directory " + dir + ": " + std::strerror(errno));
-    return ERROR_ACCESS_DENIED;
-  }
-  Snapshot probe = ReadSnapshot(hive);
-  if (probe.path.empty() || probe.refused) {
-    ReportSnapshot(probe);
-    return probe.error;
-  }
+  if (LONG error = PrepareDirectory(dir, what); error != ERROR_SUCCESS) return error;
   HiveLock lock;
   std::string problem;
-  if (LONG error = lock.Acquire(probe.path, &problem); error != ERROR_SUCCESS) {
-    Report(probe.path, problem);
+  if (LONG error = lock.Acquire(dir + "/" + FileName(hive), &problem); error != ERROR_SUCCESS) {
+    TellNotSaved(what, problem);
     return error;
   }
-  RemoveStaleTemporaries(probe.path);
-  Snapshot s = ReadSnapshot(hive);  // again, now that no other writer can change it
+  RemoveStaleTemporaries(dir + "/" + FileName(hive));
+  // Read under the lock, so that no other writer's change is lost.
+  Snapshot s = ReadSnapshot(hive);
   if (s.refused) {
-    ReportSnapshot(s);
+    TellReading(s);
+    TellNotSaved(what, s.reason);
     return s.error;
   }
-  if (s.corrupt) Report(s.path, s.problem);
-  std::string before = EncodeHive(s.root);
-  if (LONG result = change(s.root); result != ERROR_SUCCESS) return result;
-  std::string after = EncodeHive(s.root);
-  if (after == before) return ERROR_SUCCESS;
-  return WriteSnapshot(s, after);
+  HiveKey root = *s.root;
+  if (LONG result = change(root); result != ERROR_SUCCESS) return result;
+  if (root == *s.root) return ERROR_SUCCESS;
+  std::string text = EncodeHive(root);
+  return Store(hive, s, what, text, std::make_shared<const HiveKey>(std::move(root)));
 }
 
 }  // namespace platform::registry

@@ -35,6 +35,13 @@ HKEY RegisterKey(OpenKey open) {
   return reinterpret_cast<HKEY>(platform::kernel::Register(std::make_shared<RegistryKeyObject>(std::move(open))));
 }
 
+std::string KeyName(const OpenKey& key, const KeyPath& sub) {
+  std::string name = key.hive == Hive::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+  for (const std::string& part : key.path) name += "\\" + part;
+  for (const std::string& part : sub) name += "\\" + part;
+  return name;
+}
+
 bool CloseKey(HKEY key) {
   auto handle = reinterpret_cast<HANDLE>(key);
   DWORD last_error = GetLastError();

@@ -21,6 +21,8 @@ constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_
 // ERROR_SUCCESS and the key, or ERROR_INVALID_HANDLE.
 LONG ResolveKey(HKEY key, OpenKey* open);
 HKEY RegisterKey(OpenKey open);
+// "HKEY_LOCAL_MACHINE\Software\A", with the names of sub below the key appended.
+std::string KeyName(const OpenKey& key, const KeyPath& sub = {});
 bool CloseKey(HKEY key);
 
 }  // namespace platform::registry

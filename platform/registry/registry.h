@@ -114,9 +114,12 @@ namespace platform::registry {
 // $XDG_CONFIG_HOME/tavelon, else ~/.config/tavelon; empty when none can be found.
 std::string RegistryDirectory();
 
-// Problems with the hive files (unsafe permissions, a corrupt file kept aside, a failed
-// write) are told once each, as one line of text, to this reporter; without one they go to
-// standard error. An empty function restores that.
+// Problems with the hive files are told, as one line of text naming the file and the
+// reason, to this reporter; without one they go to standard error (an empty function
+// restores that). What reading finds (an unsafe, unreadable or damaged file) is told once
+// until the file reads well again; a damaged file kept aside, and every change that is not
+// saved (a refused hive or folder, a failed write), are told each time. The program
+// installs a reporter that writes them to its log.
 using ProblemReporter = std::function<void(const std::string& text)>;
 void SetProblemReporter(ProblemReporter reporter);
 

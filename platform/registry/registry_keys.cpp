@@ -4,20 +4,20 @@
 #include "platform/registry/registry.h"
 
 using platform::registry::ChangeHive;
-using platform::registry::CheckHiveWritable;
 using platform::registry::FindKey;
 using platform::registry::HiveKey;
+using platform::registry::HiveRoot;
+using platform::registry::KeyName;
 using platform::registry::KeyPath;
 using platform::registry::kWriteRights;
-using platform::registry::LoadHive;
 using platform::registry::OpenKey;
 using platform::registry::ResolveKey;
 
 namespace {
 
 // The names of path as the hive spells them, appended to out; false when a key is missing.
-bool AppendStoredNames(HiveKey& from, const KeyPath& path, KeyPath* out) {
-  HiveKey* key = &from;
+bool AppendStoredNames(const HiveKey& from, const KeyPath& path, KeyPath* out) {
+  const HiveKey* key = &from;
   for (const std::string& name : path) {
     key = key->FindSubkey(name);
     if (!key) return false;
@@ -26,11 +26,22 @@ bool AppendStoredNames(HiveKey& from, const KeyPath& path, KeyPath* out) {
   return true;
 }
 
-// Opens sub below parent when it exists: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or
+// The hive for opening sub below parent: read-only as stored, or with write rights only
+// while a change could be written (ERROR_ACCESS_DENIED otherwise).
+LONG LoadForOpening(const OpenKey& parent, const KeyPath& sub, REGSAM desired, HiveRoot* root) {
+  if (!(desired & kWriteRights)) {
+    *root = platform::registry::LoadHive(parent.hive);
+    return ERROR_SUCCESS;
+  }
+  std::string what = "a change under " + KeyName(parent, sub);
+  LONG error = platform::registry::LoadHiveForWriting(parent.hive, what, root);
+  return error == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// Opens sub below parent when it exists in root: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or
 // ERROR_KEY_DELETED.
-LONG OpenExisting(const OpenKey& parent, const KeyPath& sub, REGSAM desired, PHKEY result) {
-  HiveKey root = LoadHive(parent.hive);
-  HiveKey* base = FindKey(root, parent.path);
+LONG OpenExisting(const HiveKey& root, const OpenKey& parent, const KeyPath& sub, REGSAM desired, PHKEY result) {
+  const HiveKey* base = FindKey(root, parent.path);
   if (!base) return ERROR_KEY_DELETED;
   OpenKey open{parent.hive, parent.path, desired};
   if (!AppendStoredNames(*base, sub, &open.path)) return ERROR_FILE_NOT_FOUND;
@@ -40,7 +51,7 @@ LONG OpenExisting(const OpenKey& parent, const KeyPath& sub, REGSAM desired, PHK
 
 }  // namespace
 
-// Reads the hive file; refuses write rights while the hive cannot be written.
+// Reads the hive file; refuses write rights while the hive cannot be written, and tells so.
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM desired, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
@@ -48,10 +59,9 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM desired, PHKEY res
   KeyPath sub;
   if (LONG error = ResolveKey(key, &parent); error != ERROR_SUCCESS) return error;
   if (!platform::registry::SplitKeyPath(sub_key, &sub)) return ERROR_INVALID_PARAMETER;
-  if (desired & kWriteRights) {
-    if (LONG error = CheckHiveWritable(parent.hive); error != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
-  }
-  return OpenExisting(parent, sub, desired, result);
+  HiveRoot root;
+  if (LONG error = LoadForOpening(parent, sub, desired, &root); error != ERROR_SUCCESS) return error;
+  return OpenExisting(*root, parent, sub, desired, result);
 }
 
 // An existing key is opened from the hive file; a missing one is created under the
@@ -66,10 +76,9 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD options, R
   if (!sub_key || !platform::registry::SplitKeyPath(sub_key, &sub)) return ERROR_INVALID_PARAMETER;
   if (parent.path.size() + sub.size() > platform::registry::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   if (options != REG_OPTION_NON_VOLATILE) return ERROR_INVALID_PARAMETER;
-  if (desired & kWriteRights) {
-    if (LONG error = CheckHiveWritable(parent.hive); error != ERROR_SUCCESS) return ERROR_ACCESS_DENIED;
-  }
-  LONG error = OpenExisting(parent, sub, desired, result);
+  HiveRoot root;
+  if (LONG error = LoadForOpening(parent, sub, desired, &root); error != ERROR_SUCCESS) return error;
+  LONG error = OpenExisting(*root, parent, sub, desired, result);
   if (error != ERROR_FILE_NOT_FOUND) {
     if (error == ERROR_SUCCESS && disposition) *disposition = REG_OPENED_EXISTING_KEY;
     return error;
@@ -77,8 +86,8 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD options, R
   if (!(parent.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   bool created = false;
   OpenKey open{parent.hive, parent.path, desired};
-  error = ChangeHive(parent.hive, [&](HiveKey& root) -> LONG {
-    HiveKey* at = FindKey(root, parent.path);
+  error = ChangeHive(parent.hive, "the new key " + KeyName(parent, sub), [&](HiveKey& changed) -> LONG {
+    HiveKey* at = FindKey(changed, parent.path);
     if (!at) return ERROR_KEY_DELETED;
     open.path = parent.path;
     for (const std::string& name : sub) {
@@ -100,7 +109,7 @@ LSTATUS RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
   KeyPath sub;
   if (LONG error = ResolveKey(key, &parent); error != ERROR_SUCCESS) return error;
   if (!sub_key || !*sub_key || !platform::registry::SplitKeyPath(sub_key, &sub)) return ERROR_INVALID_PARAMETER;
-  return ChangeHive(parent.hive, [&](HiveKey& root) -> LONG {
+  return ChangeHive(parent.hive, "the removal of " + KeyName(parent, sub), [&](HiveKey& root) -> LONG {
     HiveKey* base = FindKey(root, parent.path);
     if (!base) return ERROR_KEY_DELETED;
     KeyPath above(sub.begin(), sub.end() - 1);

@@ -1,5 +1,6 @@
 // Querying, setting and deleting values.
 #include <cstring>
+#include <string>
 
 #include "platform/registry/hive_store.h"
 #include "platform/registry/open_key.h"
@@ -8,13 +9,20 @@
 using platform::registry::ChangeHive;
 using platform::registry::FindKey;
 using platform::registry::HiveKey;
+using platform::registry::HiveRoot;
 using platform::registry::HiveValue;
+using platform::registry::KeyName;
 using platform::registry::OpenKey;
 using platform::registry::ResolveKey;
 
 namespace {
 
 const char* NameOrDefault(LPCSTR name) { return name ? name : ""; }
+
+// How a value is named when its change is told as not saved.
+std::string ValueName(const OpenKey& key, LPCSTR value_name) {
+  return "value \"" + std::string(NameOrDefault(value_name)) + "\" of " + KeyName(key);
+}
 
 // The handle's key when it grants the right.
 LONG ResolveWithRight(HKEY key, REGSAM right, OpenKey* open) {
@@ -30,8 +38,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD 
   OpenKey open;
   if (LONG error = ResolveWithRight(key, KEY_QUERY_VALUE, &open); error != ERROR_SUCCESS) return error;
   if (reserved || (data && !data_size)) return ERROR_INVALID_PARAMETER;
-  HiveKey root = platform::registry::LoadHive(open.hive);
-  HiveKey* at = FindKey(root, open.path);
+  HiveRoot root = platform::registry::LoadHive(open.hive);
+  const HiveKey* at = FindKey(*root, open.path);
   if (!at) return ERROR_KEY_DELETED;
   const HiveValue* value = at->FindValue(NameOrDefault(value_name));
   if (!value) return ERROR_FILE_NOT_FOUND;
@@ -54,7 +62,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD type, 
   if (LONG error = ResolveWithRight(key, KEY_SET_VALUE, &open); error != ERROR_SUCCESS) return error;
   if (reserved || (!data && size) || !platform::registry::ValidValueName(value_name)) return ERROR_INVALID_PARAMETER;
   std::vector<BYTE> bytes(data, data + size);
-  return ChangeHive(open.hive, [&](HiveKey& root) -> LONG {
+  return ChangeHive(open.hive, ValueName(open, value_name), [&](HiveKey& root) -> LONG {
     HiveKey* at = FindKey(root, open.path);
     if (!at) return ERROR_KEY_DELETED;
     at->SetValue(NameOrDefault(value_name), type, std::move(bytes));
@@ -66,7 +74,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD reserved, DWORD type, 
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR value_name) {
   OpenKey open;
   if (LONG error = ResolveWithRight(key, KEY_SET_VALUE, &open); error != ERROR_SUCCESS) return error;
-  return ChangeHive(open.hive, [&](HiveKey& root) -> LONG {
+  return ChangeHive(open.hive, "the removal of " + ValueName(open, value_name), [&](HiveKey& root) -> LONG {
     HiveKey* at = FindKey(root, open.path);
     if (!at) return ERROR_KEY_DELETED;
     return at->RemoveValue(NameOrDefault(value_name)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;

@@ -1,14 +1,35 @@
 // The hive files: where they live, their permissions, the atomic rewrite, damaged and
 // unsafe files, and writers in several processes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 
 #include "registry_fixture.h"
+
+namespace {
+
+// While set, link() fails as on a file system without hard links (vfat and the like).
+std::atomic<bool> g_no_hard_links{false};
+
+}  // namespace
+
+// Stands in for the C library's link() in this test program.
+extern "C" int link(const char* from, const char* to) noexcept {
+  if (g_no_hard_links) {
+    errno = EPERM;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 namespace {
 
@@ -34,6 +55,11 @@ class HiveFileTest : public RegistryTest {
     if (result != ERROR_SUCCESS) return result;
     opened.push_back(key);
     return Set(key, "New", REG_DWORD, "\x01\0\0\0"s);
+  }
+  std::size_t ProblemsMentioning(const std::string& a, const std::string& b) const {
+    return static_cast<std::size_t>(std::count_if(problems.begin(), problems.end(), [&](const std::string& p) {
+      return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
+    }));
   }
   std::vector<std::string> DirectoryEntries() const {
     std::vector<std::string> names;
@@ -103,10 +129,16 @@ TEST_F(HiveFileTest, AWriteThatFailsMidwayLeavesTheOldFile) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Tavelon");
   LONG result = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
+  LONG again = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(result, ERROR_DISK_FULL);
+  EXPECT_EQ(again, ERROR_DISK_FULL);
+  EXPECT_EQ(ProblemsMentioning("value \"Big\" of HKEY_LOCAL_MACHINE\\Software\\Tavelon was not saved",
+                               "cannot write " + hklm_file),
+            2u)
+      << "every lost change is told";
   EXPECT_EQ(test_support::ScratchDir::Read(hklm_file), before);
   EXPECT_EQ(Query(key, "Big").result, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(ReadKept().bytes, "yes\0"s);
@@ -156,6 +188,78 @@ TEST_F(HiveFileTest, DamagedFilesReadAsEmptyAndAreKeptAsideBeforeARewrite) {
   EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt.1"), "garbage");
 }
 
+// A hive cut short at the end of a line is damaged, not a hive with keys missing.
+TEST_F(HiveFileTest, AHiveCutShortIsToldAndKeptAside) {
+  WriteGoodHive();
+  HKEY later = Create(HKEY_LOCAL_MACHINE, "Software\\Tavelon\\Later");
+  ASSERT_EQ(Set(later, "Last", REG_DWORD, "\x05\0\0\0"s), ERROR_SUCCESS);
+  std::string whole = test_support::ScratchDir::Read(hklm_file);
+  std::string cut = whole.substr(0, whole.rfind("value"));
+  test_support::ScratchDir::Write(hklm_file, cut);
+
+  EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND) << "nothing of a cut hive is used";
+  EXPECT_EQ(ProblemsMentioning(hklm_file + " is damaged", "cut short"), 1u);
+  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), cut);
+  EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt"));
+}
+
+// Hives written before files got their end line keep every setting.
+TEST_F(HiveFileTest, AHiveOfTheFirstFormIsReadAndRewrittenInTheNewOne) {
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  test_support::ScratchDir::Write(hklm_file,
+                                  "# Settings of the Tavelon dealing-machine controller, rewritten whole by the program.\n"
+                                  "tavelon-registry 1\n"
+                                  "key \"Software\"\n"
+                                  "key \"Software\\\\Tavelon\"\n"
+                                  "value \"Kept\" sz \"yes\"\n");
+  ::chmod(hklm_file.c_str(), 0600);
+  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+  std::string text = test_support::ScratchDir::Read(hklm_file);
+  EXPECT_NE(text.find("\ntavelon-registry 2\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\nend\n")) << text;
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}));
+}
+
+TEST_F(HiveFileTest, DamagedFilesAreKeptAsideWhereTheFileSystemHasNoHardLinks) {
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  test_support::ScratchDir::Write(hklm_file, "garbage");
+  test_support::ScratchDir::Write(hklm_file + ".corrupt", "kept before");
+  g_no_hard_links = true;
+  LONG result = WriteOther();
+  g_no_hard_links = false;
+
+  EXPECT_EQ(result, ERROR_SUCCESS);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), "kept before");
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt.1"), "garbage");
+  struct stat st {};
+  ASSERT_EQ(::stat((hklm_file + ".corrupt.1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt.1"));
+  HKEY other = nullptr;
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Other", KEY_READ, &other), ERROR_SUCCESS);
+}
+
+// The parsed hive is reused only for the very same text: an edit in place that keeps the
+// file's size and times is still seen.
+TEST_F(HiveFileTest, AnEditKeepingSizeAndTimesIsSeen) {
+  WriteGoodHive();
+  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+  struct stat before {};
+  ASSERT_EQ(::stat(hklm_file.c_str(), &before), 0);
+  std::string text = test_support::ScratchDir::Read(hklm_file);
+  std::size_t at = text.find("\"yes\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 5, "\"new\"");
+  test_support::ScratchDir::Write(hklm_file, text);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, hklm_file.c_str(), times, 0), 0);
+  EXPECT_EQ(ReadKept().bytes, "new\0"s);
+}
+
 TEST_F(HiveFileTest, UnsafeFilesAreRefusedForReadingAndWriting) {
   struct Case {
     const char* what;
@@ -195,6 +299,9 @@ TEST_F(HiveFileTest, UnsafeFilesAreRefusedForReadingAndWriting) {
     EXPECT_EQ(ReadKept().result, ERROR_FILE_NOT_FOUND) << "the settings in it are not used";
     EXPECT_TRUE(ProblemMentions(c.problem)) << (problems.empty() ? "" : problems.back());
     EXPECT_EQ(WriteOther(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(WriteOther(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ProblemsMentioning("a change under HKEY_LOCAL_MACHINE\\Software\\Other was not saved", c.problem), 2u)
+        << "every lost change is told";
     HKEY writer = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_WRITE, &writer), ERROR_ACCESS_DENIED);
     EXPECT_EQ(test_support::ScratchDir::Read(hklm_file), before) << "and it is never overwritten";
