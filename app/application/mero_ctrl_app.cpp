@@ -2,6 +2,7 @@
 
 #include "app/application/command_line_switch.h"
 #include "app/application/log_path.h"
+#include "app/application/settings_problem_log.h"
 #include "app/automation/automation_registration.h"
 #include "app/maindlg/main_dlg.h"
 #include "app/resources/resource.h"
@@ -40,6 +41,7 @@ BOOL CMeroCtrlApp::InitInstance() {
     LogSetFileName(logPath.c_str());
     LogSetMaxSize(kLogMaxSize);
     LogInit(kLogStateFileOpen);
+    LogSettingsProblems();
 
     LOG_I("\n ** Application started %s\n ", GetProgramVersionRaw());
     LOG_I("\t %s\n", m_lpCmdLine ? m_lpCmdLine : "");

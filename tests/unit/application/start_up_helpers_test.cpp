@@ -1,12 +1,15 @@
-// The start-up's switch search and log location.
+// The start-up's switch search, log location and the pieces in which settings problems
+// are logged.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "app/application/command_line_switch.h"
 #include "app/application/log_path.h"
+#include "app/application/settings_problem_log.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -80,6 +83,25 @@ TEST_F(LogPathTest, RemovedCurrentDirectoryGivesTheBareName) {
   ASSERT_EQ(::chdir(dir.c_str()), 0);
   ASSERT_EQ(::rmdir(dir.c_str()), 0);
   EXPECT_EQ(LogPathInCurrentDirectory(), "Tavelon.txt");
+}
+
+TEST(LogEntryPieces, LongProblemsAreSplitIntoEntriesThatKeepEveryCharacter) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"fits as it is", 13, {"fits as it is"}},
+      {"", 10, {}},
+      {"aaaa bbbb cccc", 9, {"aaaa bbbb", "  cccc"}},
+      {"aaaa  bbbb", 5, {"aaaa", "  bbb", "  b"}},
+      {"/a/long/path/without/spaces", 10, {"/a/long/pa", "  th/witho", "  ut/space", "  s"}},
+      {"a bcdefghij", 6, {"a bcde", "  fghi", "  j"}},  // a space early in the piece does not end it
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogEntryPieces(c.text, c.width), c.pieces) << c.text;
+  }
 }
 
 }  // namespace
