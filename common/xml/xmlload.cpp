@@ -13,6 +13,15 @@
 #include "common/xml/xmltrace.h"
 
 bool xml::Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop) {
+  // Parts of the tree left in its first file would be read from this one, at the first
+  // one's places: the tree starts afresh instead. The key asked for stays.
+  if (HasPartsOnDisk()) {
+    std::string keyName = std::move(m_keyName);
+    DWORD keyLevel = m_keyLevel;
+    Clear();
+    m_keyName = std::move(keyName);
+    m_keyLevel = keyLevel;
+  }
   try {
     m_fileName = file;
   } catch (const std::bad_alloc&) {
@@ -27,6 +36,20 @@ bool xml::Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop) {
   }
   m_source = scanner.Stream().Source();
   return XmlParse(scanner, *this, maxContents, maxLevel, stop);
+}
+
+bool xml::HasPartsOnDisk() const {
+  // Walked without recursion: trees may be deep.
+  for (const xmlitem* node = m_root.get(); node;) {
+    if (node->Flags() & (xmlitem::kContentsOnDisk | xmlitem::kChildrenOnDisk)) return true;
+    if (const xmlitem* child = node->FirstChildInMemory()) {
+      node = child;
+      continue;
+    }
+    while (node && !node->GetNext()) node = node->GetParent();
+    if (node) node = node->GetNext();
+  }
+  return false;
 }
 
 bool xml::LoadFromBuffer(const char* text, DWORD length, DWORD maxContents, int maxLevel, DWORD stop) {
