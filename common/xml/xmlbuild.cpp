@@ -15,33 +15,30 @@ namespace {
 
 constexpr size_t kMaxTagName = 79;
 
-bool IsDigitOrDot(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
+// Characters an XML name may hold but not begin with.
+bool IsNoNameStart(unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 // The tag-name rule in one pass over the name: false after a 'W' entry saying what is
-// wrong. escape tells whether the name holds a character that is stored escaped (a quote
-// or an apostrophe: the others are not allowed). With plainChars the caller has seen that
-// every character passes, so only the first character and the length are tested.
-[[gnu::always_inline]] inline bool CheckName(std::string_view name, bool plainChars, bool* escape) {
+// wrong. A name that passes is an XML name that needs no escaping, so a saved tree reads
+// back with the same names. With plainChars the caller has seen that every character
+// passes, so only the first character and the length are tested.
+[[gnu::always_inline]] inline bool CheckName(std::string_view name, bool plainChars) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
   size_t n = name.size();
-  *escape = false;
-  if (n > 0 && IsDigitOrDot(p[0])) {
+  if (n == 0) {
+    LOG_W("Empty tag name\n");
+    return false;
+  }
+  if (IsNoNameStart(p[0])) {
     LOG_W("Invalid first char %02X ('%c')\n", p[0], p[0]);
     return false;
   }
-  for (size_t i = plainChars ? n : 0;;) {
-    i += XmlRunOf<kXmlStopsPlainName, false>(p + i, n - i);
-    if (i == n) break;
-    unsigned char c = p[i];
-    if (c == '"' || c == '\'') {
-      *escape = true;
-      ++i;
-      continue;
-    }
-    if (c < 0x20)
+  size_t i = plainChars ? n : XmlRunOf<kXmlStopsPlainName, false>(p, n);
+  if (i < n) {
+    if (p[i] < 0x20)
       LOG_W("Chars below 0x20\n");
     else
-      LOG_W("Invalid TAG char %02X\n", c);
+      LOG_W("Invalid TAG char %02X\n", p[i]);
     return false;
   }
   if (n > kMaxTagName) {
@@ -54,16 +51,14 @@ bool IsDigitOrDot(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; 
 
 }  // namespace
 
-bool xml::CheckTagName(const char* name) {
-  bool escape;
-  return CheckName(name, false, &escape);
-}
+bool xml::CheckTagName(const char* name) { return name && CheckName(name, false); }
 
 bool xml::StartTag(const char* name, DWORD flags) { return name && StartTag(std::string_view(name), flags); }
 
 bool xml::StartTag(std::string_view name, DWORD flags) {
-  bool escape = false;
-  if (!(flags & xmlitem::kRawName) && !CheckName(name, flags & kPlainName, &escape)) return false;
+  // A name that passes the rule holds nothing to escape; a raw one is stored as given.
+  constexpr bool escape = false;
+  if (!(flags & xmlitem::kRawName) && !CheckName(name, flags & kPlainName)) return false;
   if (!m_root) {
     XML_T("Creating root\n");
     XmlItemPtr root = xmlitem::Create(m_arena, name, escape);

@@ -14,7 +14,7 @@ enum : unsigned char {
   kXmlEndsWord = 1,       // 0, '<', '&', a blank
   kXmlEndsName = 2,       // 0, '/', '>', a blank
   kXmlPlainBlank = 4,     // tab, line feed, space: the blanks a text passes over at its start
-  kXmlNotInTagName = 8,   // what a tested tag name may not hold: below 0x20 (0 too), < > \ / : * blank &
+  kXmlNotInTagName = 8,   // what a tested tag name may not hold: every ASCII byte but letters, digits, . - _
   kXmlEscaped = 16,       // written as an entity: " & ' < >
   kXmlNul = 32,           // the end of a NUL-terminated text
   kXmlEndsText = 64,      // 0, '<', '&', carriage return, form feed: what ends a run of plain text
@@ -31,8 +31,14 @@ struct XmlCharClasses {
     for (char c : {'\0', '/', '>'}) of[static_cast<unsigned char>(c)] |= kXmlEndsName;
     for (char c : {' ', '\n', '\t', '\r', '\f'}) of[static_cast<unsigned char>(c)] |= kXmlEndsWord | kXmlEndsName;
     for (char c : {' ', '\n', '\t'}) of[static_cast<unsigned char>(c)] |= kXmlPlainBlank;
-    for (int c = 0; c < 0x20; ++c) of[c] |= kXmlNotInTagName;
-    for (char c : {'<', '>', '\\', '/', ':', '*', ' ', '&'}) of[static_cast<unsigned char>(c)] |= kXmlNotInTagName;
+    // A name must read back as the same name, in this store and in any XML reader: of ASCII
+    // only the characters of XML names pass (the colon of name spaces aside). Bytes from
+    // 0x80 on pass: the iso-8859-1 letters of names in the machine's files.
+    for (int c = 0; c < 0x80; ++c) {
+      bool nameChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '-' || c == '_';
+      if (!nameChar) of[c] |= kXmlNotInTagName;
+    }
     for (char c : {'"', '&', '\'', '<', '>'}) of[static_cast<unsigned char>(c)] |= kXmlEscaped;
     of[0] |= kXmlNul;
     for (char c : {'\0', '<', '&', '\r', '\f'}) of[static_cast<unsigned char>(c)] |= kXmlEndsText;

@@ -44,7 +44,6 @@ TEST(XmlParser, AcceptedDocumentsAndWhatTheyKeep) {
       {"<Gr\xF6\xDF" "e>\xE9\xFF\xA0</Gr\xF6\xDF" "e>", "0 <Gr\xF6\xDF" "e> [\xE9\xFF\xA0]\n"},
       {"<a>" + std::string(150000, 'x') + "</a>", "0 <a> [" + std::string(150000, 'x') + "]\n"},
       {"<a>x " + std::string(3000, ' ') + "</a>", "0 <a> [x]\n"},
-      {"<it's/>", "0 <it&apos;s> -\n"},
       {"<" + std::string(79, 'n') + "/>", "0 <" + std::string(79, 'n') + "> -\n"},
   };
   for (const Case& c : cases) {
@@ -68,9 +67,11 @@ TEST(XmlParser, RejectedDocuments) {
       {"<1a/>", "Failed to starttag\n"},
       {"<.a/>", "Failed to starttag\n"},
       {"<a:b/>", "Failed to starttag\n"},
+      {"<a\"b>x</a\"b>", "Invalid TAG char 22\n"},
+      {"<it's/>", "Invalid TAG char 27\n"},
       {"<" + std::string(80, 'n') + "/>", "String too long\n"},
       {"<a/ >", "ERROR\n"},
-      {"<!DOCTYPE a><a/>", "Tag mismatch 1\n"},
+      {"<!DOCTYPE a><a/>", "Failed to starttag\n"},
       {"<a>x & y</a>", "Tag mismatch 1\n"},
       {std::string("<a>x\0</a>", 9), "Tag mismatch 1\n"},
   };

@@ -97,7 +97,14 @@ TEST(XmlTree, TagNameRule) {
       {std::string(79, 'x'), true, nullptr},
       {std::string(80, 'x'), false, "String too long\n"},
       {"Gr\xF6\xDF" "e", true, nullptr},
-      {"-a", true, nullptr},
+      {"-a", false, "Invalid first char 2D ('-')\n"},
+      {"", false, "Empty tag name\n"},
+      // Names that would be stored escaped, or that no XML reader takes for a name.
+      {"a\"b", false, "Invalid TAG char 22\n"},
+      {"it's", false, "Invalid TAG char 27\n"},
+      {"a=b", false, "Invalid TAG char 3D\n"},
+      {"a?", false, "Invalid TAG char 3F\n"},
+      {"a\x7F", false, "Invalid TAG char 7F\n"},
       {"a1.b-c_d", true, nullptr},
   };
   for (const Case& c : cases) {
@@ -121,8 +128,6 @@ TEST(XmlTree, NamesAreStoredEscapedUnlessRaw) {
   EXPECT_EQ(escaped->Name(), "a&amp;b");
   EXPECT_EQ(raw->Name(), "a&b");
   EXPECT_TRUE(escaped->Flags() & xmlitem::kValid);
-  ASSERT_TRUE(tree.StartTag("it's", 0));
-  EXPECT_STREQ(tree.GetCurrentName(), "it&apos;s");
 }
 
 TEST(XmlTree, SearchHandlesByNameAndPattern) {
