@@ -51,6 +51,9 @@ BOOL CDateTimeEditCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd
 
 void CDateTimeEditCtrl::SetReadOnly(BOOL bReadOnly) {
   m_bReadOnly = bReadOnly;
+  // The style's read-only bit says the same, so that ModifyStyle can switch the lock back
+  // (the style change that follows matches the lock and does nothing more).
+  if (m_hWnd) ModifyStyle(bReadOnly ? 0 : ES_READONLY, bReadOnly ? ES_READONLY : 0);
   if (!m_bDisabled && m_pEdit && m_pEdit->m_hWnd) {
     if (bReadOnly) {
       m_pEdit->m_bNoTyping = FALSE;  // m_bNoTyping keeps the lock for later
@@ -176,7 +179,8 @@ int CDateTimeEditCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   const BOOL readOnly = (lpCreateStruct->style & ES_READONLY) != 0;
   lpCreateStruct->style &= ~static_cast<LONG>(ES_READONLY);
   if (CDateTimeCtrl::OnCreate(lpCreateStruct) == -1) return -1;
-  ::SetWindowLongA(m_hWnd, GWL_STYLE, lpCreateStruct->style);
+  // The read-only bit stays in the style: it is the lock's switch for ModifyStyle.
+  ::SetWindowLongA(m_hWnd, GWL_STYLE, lpCreateStruct->style | (readOnly ? ES_READONLY : 0));
 
   ASSERT((pickerStyle & kRefusedPickerStyles) == 0);
   m_bRightAlign = (pickerStyle & DTS_RIGHTALIGN) != 0;
@@ -276,7 +280,8 @@ void CDateTimeEditCtrl::OnStyleChanging(int nStyleType, STYLESTRUCT* lpStyleStru
   const DWORD changed = lpStyleStruct->styleOld ^ lpStyleStruct->styleNew;
   ASSERT((changed & kRefusedPickerStyles) == 0);
   if (changed & DTS_RIGHTALIGN) m_bRightAlign = (lpStyleStruct->styleNew & DTS_RIGHTALIGN) != 0;
-  if (changed & ES_READONLY) SetReadOnly((lpStyleStruct->styleNew & ES_READONLY) != 0);
+  const BOOL readOnly = (lpStyleStruct->styleNew & ES_READONLY) != 0;
+  if ((changed & ES_READONLY) && readOnly != (m_bReadOnly != FALSE)) SetReadOnly(readOnly);
 }
 
 BOOL CDateTimeEditCtrl::IsStyled() const { return s_xpstyle.IsAppXPStyled(); }

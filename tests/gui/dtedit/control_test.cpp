@@ -199,6 +199,41 @@ TEST_F(DtEditTest, ReadOnlyLocksTypingSteppingAndTheButton) {
   EXPECT_FALSE(Edit()->GetStyle() & ES_READONLY);
 }
 
+// However the lock was set (the creation style, SetReadOnly), the style shows it, so that
+// ModifyStyle can lift it again.
+TEST_F(DtEditTest, TheStylesReadOnlyBitFollowsTheLockBothWays) {
+  struct Case {
+    const char* how;
+    DWORD style;
+    bool setReadOnly;
+  };
+  const Case cases[] = {{"created read-only", ES_READONLY, false}, {"made read-only", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    CreateControl(c.style);
+    if (c.setReadOnly) control.SetReadOnly(TRUE);
+    Pump();
+    ASSERT_TRUE(Edit()->GetStyle() & ES_READONLY);
+    EXPECT_TRUE(control.GetStyle() & ES_READONLY);
+    EXPECT_FALSE(Button()->IsWindowEnabled());
+
+    EXPECT_TRUE(control.ModifyStyle(ES_READONLY, 0));
+    Pump();
+    EXPECT_FALSE(Edit()->GetStyle() & ES_READONLY);
+    EXPECT_TRUE(Button()->IsWindowEnabled());
+    SetText("12/31/2008");
+    Edit()->SetFocus();
+    static_cast<CEdit*>(Edit())->SetSel(0, 0);
+    Key(VK_UP);
+    Pump();
+    EXPECT_EQ(Text(), "01/31/2008") << "editable again";
+
+    control.SetReadOnly(FALSE);  // already: nothing changes
+    EXPECT_FALSE(control.GetStyle() & ES_READONLY);
+    control.DestroyWindow();
+  }
+}
+
 TEST_F(DtEditTest, NoTypingStillStepsAndTheFocusGoesToTheButton) {
   CreateControl();
   SetText("12/31/2008");

@@ -48,6 +48,7 @@ TEST_F(DtEditTest, APickerFromATemplateIsMadeAgainWithItsChildren) {
   EXPECT_STREQ(text, "12/31/2008");
   // The template's read-only bit became the lock; the focus and the tab order are kept.
   EXPECT_TRUE(picker.GetDlgItem(1)->GetStyle() & ES_READONLY);
+  EXPECT_TRUE(picker.GetStyle() & ES_READONLY) << "the lock's switch stays in the style";
   EXPECT_EQ(picker.GetFocus() == picker.GetDlgItem(1) || picker.GetFocus() == &picker, true);
   EXPECT_EQ(dialog.GetDlgItem(1499)->GetWindow(GW_HWNDNEXT), &picker);
   EXPECT_EQ(picker.GetWindow(GW_HWNDNEXT), dialog.GetDlgItem(1501));
