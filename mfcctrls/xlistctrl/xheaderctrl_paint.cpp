@@ -33,7 +33,10 @@ void CXHeaderCtrl::DrawCtrl(CDC* pDC) {
   CPen penHighLight(PS_SOLID, 1, m_cr3DHighLight);
   CPen penShadow(PS_SOLID, 1, m_cr3DShadow);
   CPen* pOldPen = pDC->GetCurrentPen();
+  // A header without a font of its own shows its list's, as the cells below it do (not the
+  // DC's bold system font).
   CFont* pFont = GetFont();
+  if (!pFont && GetParent()) pFont = GetParent()->GetFont();
   CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
   pDC->SetBkColor(m_cr3DFace);
   pDC->SetTextColor(m_crBtnText);

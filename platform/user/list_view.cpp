@@ -74,7 +74,9 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       UpdateScrollBars(hwnd, state);
       if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state.font);
+    // The font the items are drawn in, also when none was set: the list always has one, so
+    // its header, cell editors and width fitting measure what the cells show.
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(ControlFont(state.font));
     case WM_SETFOCUS: return SetFocusNotice(hwnd, state, true);
     case WM_KILLFOCUS: return SetFocusNotice(hwnd, state, false);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

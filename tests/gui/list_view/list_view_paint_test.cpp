@@ -92,6 +92,31 @@ TEST_F(Painting, StagesComeInOrderForEveryItemAndColumn) {
   EXPECT_EQ(stages, expected);
 }
 
+// A list that was given no font draws its cells in a font all the same, and says which:
+// its header, cell editors and width fitting take the list's font to match the cells.
+TEST_F(Painting, AListWithoutAFontNamesTheFontItsCellsAreDrawnIn) {
+  ASSERT_EQ(Send(list, WM_SETFONT, 0, FALSE), 0);
+  std::vector<HGDIOBJ> fonts;
+  answer = [&fonts](const NMHDR& hdr, LRESULT* result) {
+    if (hdr.code != NM_CUSTOMDRAW) return false;
+    const auto& draw = reinterpret_cast<const NMLVCUSTOMDRAW&>(hdr);
+    if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) fonts.push_back(GetCurrentObject(draw.nmcd.hdc, OBJ_FONT));
+    *result = draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) ? CDRF_DODEFAULT : CDRF_NOTIFYSUBITEMDRAW;
+    return true;
+  };
+  PaintNow();
+  auto named = reinterpret_cast<HGDIOBJ>(Send(list, WM_GETFONT));
+  ASSERT_NE(named, nullptr);
+  ASSERT_FALSE(fonts.empty());
+  for (HGDIOBJ font : fonts) EXPECT_EQ(font, named);
+
+  HFONT own = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Verdana");
+  Send(list, WM_SETFONT, reinterpret_cast<WPARAM>(own), FALSE);
+  EXPECT_EQ(reinterpret_cast<HFONT>(Send(list, WM_GETFONT)), own);
+  Send(list, WM_SETFONT, 0, FALSE);
+  DeleteObject(own);
+}
+
 TEST_F(Painting, CellsTakeTheParentsColoursAndSkippedCellsAreLeftAlone) {
   AnswerCells();
   PaintNow();

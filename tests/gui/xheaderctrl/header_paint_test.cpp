@@ -161,5 +161,27 @@ TEST_F(HeaderPaintTest, DisabledParentGreysTheText) {
   EXPECT_EQ(Span(p, 4, 95, Pixel(GetSysColor(COLOR_BTNTEXT)), true).first, -1);
 }
 
+// A header without a font of its own shows its list's (the list draws its cells in it),
+// not the bold system font; one of its own comes first.
+TEST_F(HeaderPaintTest, ItemsAreDrawnInTheHeadersFontElseTheLists) {
+  MakeHeader(2);
+  CFont list, own;
+  ASSERT_TRUE(list.CreatePointFont(90, "Verdana"));
+  ASSERT_TRUE(own.CreatePointFont(120, "Verdana"));
+  m_parent.font = static_cast<HFONT>(list.GetSafeHandle());
+  ASSERT_EQ(m_header.GetFont(), nullptr);
+  Paint();
+  ASSERT_EQ(m_header.itemFonts.size(), 2u);
+  for (HGDIOBJ font : m_header.itemFonts) EXPECT_EQ(font, list.GetSafeHandle());
+
+  m_header.SetFont(&own, FALSE);
+  m_header.itemFonts.clear();
+  Paint();
+  ASSERT_EQ(m_header.itemFonts.size(), 2u);
+  for (HGDIOBJ font : m_header.itemFonts) EXPECT_EQ(font, own.GetSafeHandle());
+  m_header.SetFont(nullptr, FALSE);
+  m_parent.font = nullptr;
+}
+
 }  // namespace
 }  // namespace xheader_test

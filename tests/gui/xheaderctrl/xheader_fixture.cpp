@@ -40,6 +40,7 @@ int SpyParent::CountNotify(UINT code) const {
 }
 
 LRESULT SpyParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(font);
   if (message == WM_NOTIFY) {
     const auto* nmh = reinterpret_cast<const NMHEADER*>(lParam);
     received.push_back({message, nmh->hdr.code, nmh->iItem});

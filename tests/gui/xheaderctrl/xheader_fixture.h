@@ -27,6 +27,7 @@ class SpyParent : public CWnd, public CXHeaderSortSource {
   const std::vector<t_HeaderSortInfo>& GetHeaderSortStack() const override { return stack; }
   std::vector<t_HeaderSortInfo> stack;
   std::vector<Received> received;
+  HFONT font = nullptr;  // answered to WM_GETFONT
   int Count(UINT message) const;
   int CountNotify(UINT code) const;
 
@@ -40,6 +41,13 @@ class TestHeader : public CXHeaderCtrl {
   using CXHeaderCtrl::DrawCtrl;
   using CXHeaderCtrl::m_sizeImage;
   using CXHeaderCtrl::ReadOrder;
+  // The font selected while each item's content was drawn.
+  std::vector<HGDIOBJ> itemFonts;
+  int DrawItem(CDC* pDC, CRect rect, LPHDITEM lphdi) override {
+    itemFonts.push_back(::GetCurrentObject(pDC->GetSafeHdc(), OBJ_FONT));
+    return CXHeaderCtrl::DrawItem(pDC, rect, lphdi);
+  }
+  using CXHeaderCtrl::DrawItem;
 };
 
 class XHeaderTest : public ::testing::Test {

@@ -147,9 +147,13 @@ TEST_F(XListMenuTest, NoMenuWhenSwitchedOff) {
 TEST_F(XListTest, DividerDoubleClickFitsTheTexts) {
   MakeList({"a", "b"});
   ASSERT_TRUE(list.SetItemText(1, 1, "a rather longer text"));
+  // The list was given no font: its cells show the default font of controls, and the
+  // fitting measures in that, not in a DC's bold system font.
   CClientDC dc(&list);
-  CFont* old_font = dc.SelectObject(list.GetFont());
+  CFont* old_font = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
   int widest = dc.GetTextExtent(CString("a rather longer text")).cx;
+  dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(GetStockObject(SYSTEM_FONT))));
+  ASSERT_NE(dc.GetTextExtent(CString("a rather longer text")).cx, widest) << "the two fonts tell apart";
   dc.SelectObject(old_font);
   NMHEADERA notify{};
   notify.hdr.hwndFrom = list.GetXHeaderCtrl()->m_hWnd;
