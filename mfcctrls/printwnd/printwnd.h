@@ -37,10 +37,12 @@ HANDLE BitmapToDib(CBitmap* bitmap, DWORD compression, CPalette* palette = nullp
 // created or fully written (nothing half-written is left behind).
 BOOL WriteDibToFile(LPCTSTR path, HANDLE dib);
 
-// Prints the window's image stretched over a page, through the system's printing service.
-// With all four settings 0 the operator is asked first (Cancel: FALSE); otherwise the
-// non-zero ones replace the printer's defaults. FALSE, with a warning entry in the log,
-// when there is no printing service, a setting is not one of the values above (a positive
+// Prints the window's image through the system's printing service, stretched over the
+// whole printable area of the page (its aspect ratio is not kept). With all four settings
+// 0 the operator picks the printer from those the service knows, the default one selected
+// (Cancel: FALSE); otherwise the default printer takes the job and the non-zero settings
+// replace its own. FALSE, with a warning entry in the log, when there is no printing
+// service or no default printer, a setting is not one of the values above (a positive
 // print quality is a resolution in dots per inch), or the job was refused.
 BOOL PrintWindowImage(HWND window, short orientation = 0, short color = 0, short duplex = 0, short print_quality = 0);
 BOOL PrintWindowImage(CWnd* window, short orientation = 0, short color = 0, short duplex = 0, short print_quality = 0);

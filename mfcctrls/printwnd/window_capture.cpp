@@ -41,7 +41,7 @@ HBITMAP WindowCapture::TakeBitmap() {
   return bitmap;
 }
 
-HBITMAP WindowCapture::TakeDibSection(BITMAPINFO* info) {
+HBITMAP WindowCapture::TakeDibSection(BITMAPINFO* info, void** pixel_rows) {
   if (!m_dc || !info || m_width <= 0 || m_height <= 0) return nullptr;
   *info = BITMAPINFO{};
   info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -56,6 +56,7 @@ HBITMAP WindowCapture::TakeDibSection(BITMAPINFO* info) {
     DeleteObject(section);
     section = nullptr;
   }
+  if (pixel_rows) *pixel_rows = section ? bits : nullptr;
   return section;
 }
 

@@ -23,8 +23,9 @@ class WindowCapture {
   // A bitmap compatible with the window's DC holding the window's pixels; the caller owns
   // it. Null when it cannot be made.
   HBITMAP TakeBitmap();
-  // The same as a 24-bit DIB section, with info describing it.
-  HBITMAP TakeDibSection(BITMAPINFO* info);
+  // The same as a 24-bit DIB section, with info describing it and *bits (when asked for)
+  // pointing at its pixel rows.
+  HBITMAP TakeDibSection(BITMAPINFO* info, void** bits = nullptr);
 
  private:
   // Copies the window's pixels into the bitmap; false when that failed.

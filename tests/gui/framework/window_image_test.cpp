@@ -1,13 +1,17 @@
 // The window image: "Test.bmp" byte for byte, DIB blocks of every depth, the clipboard,
 // files that cannot be written, and printing through the system's printing service.
-#include <sys/stat.h>
+#include <cups/cups.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "framework_fixture.h"
-#include "mfcctrls/printwnd/print_job.h"
+#include "mfcctrls/printwnd/print_service.h"
+#include "mfcctrls/printwnd/printer_chooser.h"
 #include "mfcctrls/printwnd/printwnd.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/kernel/global_memory.h"
@@ -79,12 +83,49 @@ int LiveBitmapsBetween(HGDIOBJ first, HGDIOBJ last) {
   return live;
 }
 
+// The printing service of the tests: printers, a printable area and a record of the jobs
+// with the image each was given (read while the file still exists).
+class FakeService : public printwnd::PrintService {
+ public:
+  std::vector<printwnd::Printer> printers{{"lab", false}, {"office", true}, {"plotter", false}};
+  std::string list_error;
+  // 200 x 270 mm printable on A4: 1181 x 1594 pixels at 150 dots per inch.
+  std::optional<printwnd::PrintableArea> area = printwnd::PrintableArea{20000, 27000, "iso_a4_210x297mm"};
+  std::string submit_error;
+  std::vector<std::string> areas_asked;
+  std::vector<printwnd::PrintJob> jobs;
+  std::vector<std::string> images;
+
+  std::vector<printwnd::Printer> Printers(std::string* error) override {
+    *error = list_error;
+    return list_error.empty() ? printers : std::vector<printwnd::Printer>{};
+  }
+  std::optional<printwnd::PrintableArea> Area(const std::string& printer, std::string* error) override {
+    areas_asked.push_back(printer);
+    if (!area) *error = "no paper size for " + printer;
+    return area;
+  }
+  bool Submit(const printwnd::PrintJob& job, std::string* error) override {
+    jobs.push_back(job);
+    images.push_back(ScratchDir::Read(job.file));
+    *error = submit_error;
+    return submit_error.empty();
+  }
+};
+
 class WindowImageTest : public FrameworkTest {
  public:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    printwnd::SetPrintServiceForTest(&m_service);
+  }
   void TearDown() override {
-    printwnd::SetPrintProgramForTest("");
+    printwnd::SetPrintServiceForTest(nullptr);
     FrameworkTest::TearDown();
   }
+
+ protected:
+  FakeService m_service;
 };
 
 TEST_F(WindowImageTest, TestBmpIsA32BitBottomUpImageOfTheWindow) {
@@ -187,80 +228,181 @@ TEST_F(WindowImageTest, BitmapIsFreedWhenTheClipboardCannotTakeIt) {
   EXPECT_TRUE(std::filesystem::exists("Test.bmp"));
 }
 
-// A stand-in for lp that records its arguments and keeps the file it was given.
-std::string FakePrinter(const ScratchDir& dir, int exit_code) {
-  std::string path = dir / "lp";
-  ScratchDir::Write(path, "#!/bin/sh\n"
-                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n"
-                          "eval last=\\${$#}\n"
-                          "cp \"$last\" \"$(dirname \"$0\")/printed.bmp\"\n"
-                          "exit " + std::to_string(exit_code) + "\n");
-  ::chmod(path.c_str(), 0755);
-  return path;
+// The colour of a pixel of a 24-bit bottom-up BMP file, counted from the top row.
+COLORREF Pixel24(const std::string& bmp, int x, int y) {
+  const LONG width = At<LONG>(bmp, 18), height = At<LONG>(bmp, 22);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  std::size_t at = At<DWORD>(bmp, 10) + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+  return RGB(At<BYTE>(bmp, at + 2), At<BYTE>(bmp, at + 1), At<BYTE>(bmp, at));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
-TEST_F(WindowImageTest, PrintingHandsA24BitImageToThePrintingService) {
+TEST_F(WindowImageTest, TheImageIsStretchedOverTheWholePrintableArea) {
   HWND window = MakeQuadrantWindow();
-  printwnd::SetPrintProgramForTest(FakePrinter(m_scratch, 0));
-  ASSERT_TRUE(PrintWindowImage(window, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME, DMDUP_VERTICAL, DMRES_HIGH));
-  std::vector<std::string> args = Lines(ScratchDir::Read(m_scratch / "args.txt"));
-  ASSERT_EQ(args.size(), 15u);
-  EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
-            (std::vector<std::string>{"-s", "-t", "Window Contents", "-o", "fit-to-page", "-o",
-                                      "orientation-requested=4", "-o", "print-color-mode=monochrome", "-o",
-                                      "sides=two-sided-long-edge", "-o", "print-quality=5", "--"}));
-  EXPECT_FALSE(std::filesystem::exists(args.back())) << "the image file is removed afterwards";
-  std::string printed = ScratchDir::Read(m_scratch / "printed.bmp");
+  ASSERT_TRUE(PrintWindowImage(window, DMORIENT_PORTRAIT, DMCOLOR_MONOCHROME, DMDUP_VERTICAL, DMRES_HIGH));
+  ASSERT_EQ(m_service.jobs.size(), 1u);
+  const printwnd::PrintJob& job = m_service.jobs[0];
+  EXPECT_EQ(job.printer, "office") << "the default printer";
+  EXPECT_EQ(job.title, "Window Contents");
+  EXPECT_EQ(job.options, (std::vector<std::string>{"fit-to-page", "orientation-requested=3", "print-color-mode=monochrome",
+                                                   "sides=two-sided-long-edge", "print-quality=5",
+                                                   "media=iso_a4_210x297mm"}));
+  EXPECT_FALSE(std::filesystem::exists(job.file)) << "the image file is removed afterwards";
+  const std::string& printed = m_service.images[0];
   EXPECT_EQ(printed.substr(0, 2), "BM");
   EXPECT_EQ(At<WORD>(printed, 28), 24);
-  EXPECT_EQ(At<LONG>(printed, 18), kWidth);
-  EXPECT_EQ(At<LONG>(printed, 22), kHeight);
+  // The shape of the printable area, not the window's (40 x 30): the aspect is not kept.
+  const LONG width = At<LONG>(printed, 18), height = At<LONG>(printed, 22);
+  ASSERT_EQ(width, 1181);
+  ASSERT_EQ(height, 1594);
+  ASSERT_EQ(printed.size(), 54 + static_cast<std::size_t>(height) * ((width * 3 + 3) / 4 * 4));
+  // The window's corners are the page's corners, its blocks stretched in both directions.
+  EXPECT_EQ(Pixel24(printed, 0, 0), kTopLeft);
+  EXPECT_EQ(Pixel24(printed, 0, height - 1), kBottomLeft);
+  EXPECT_EQ(Pixel24(printed, width - 1, 0), kRight);
+  EXPECT_EQ(Pixel24(printed, width - 1, height - 1), kRight);
+  EXPECT_EQ(Pixel24(printed, width / 2 - 10, height / 2 - 10), kTopLeft);
+  EXPECT_EQ(Pixel24(printed, width / 2 - 10, height / 2 + 10), kBottomLeft);
+  EXPECT_EQ(Pixel24(printed, width / 2 + 10, height / 2), kRight);
+
+  // A landscape page is the printable area turned.
+  ASSERT_TRUE(PrintWindowImage(CWnd::FromHandle(window), DMORIENT_LANDSCAPE));
+  ASSERT_EQ(m_service.images.size(), 2u);
+  EXPECT_EQ(At<LONG>(m_service.images[1], 18), 1594);
+  EXPECT_EQ(At<LONG>(m_service.images[1], 22), 1181);
+}
+
+// Runs steps on the print dialog while it is open, one each time the thread timer fires.
+std::vector<std::function<void(HWND)>> g_steps;
+void StepDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = GetActiveWindow();
+  if (!dialog || !GetDlgItem(dialog, printwnd::kPrinterList)) return;
+  if (g_steps.empty()) {
+    KillTimer(nullptr, id);
+    EndDialog(dialog, IDABORT);  // a script that ran out: never hang
+    return;
+  }
+  auto step = g_steps.front();
+  g_steps.erase(g_steps.begin());
+  step(dialog);
+}
+
+BOOL PrintWithDialog(HWND window, std::vector<std::function<void(HWND)>> steps) {
+  g_steps = std::move(steps);
+  UINT_PTR timer = SetTimer(nullptr, 0, 5, StepDialog);
+  BOOL printed = PrintWindowImage(window);
+  KillTimer(nullptr, timer);
+  return printed;
+}
+
+std::vector<std::string> ListedPrinters(HWND dialog) {
+  std::vector<std::string> names;
+  HWND list = GetDlgItem(dialog, printwnd::kPrinterList);
+  for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+    char name[64] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(WindowImageTest, WithoutSettingsTheOperatorPicksThePrinterOrCancels) {
+  HWND window = MakeQuadrantWindow();
+  std::vector<std::string> listed;
+  LRESULT selected = -1;
+  auto look = [&](HWND dialog) {
+    listed = ListedPrinters(dialog);
+    selected = SendDlgItemMessageA(dialog, printwnd::kPrinterList, LB_GETCURSEL, 0, 0);
+  };
+  auto press = [](UINT vk) { return [vk](HWND) { headless::Key(vk); }; };
+
+  EXPECT_FALSE(PrintWithDialog(window, {look, press(VK_ESCAPE)}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"lab", "office", "plotter"}));
+  EXPECT_EQ(selected, 1) << "the default printer";
+  EXPECT_TRUE(m_service.jobs.empty());
+  EXPECT_TRUE(m_service.areas_asked.empty());
+
+  EXPECT_TRUE(PrintWithDialog(window, {press(VK_DOWN), press(VK_RETURN)}));
+  ASSERT_EQ(m_service.jobs.size(), 1u);
+  EXPECT_EQ(m_service.jobs[0].printer, "plotter");
+  EXPECT_EQ(m_service.areas_asked, std::vector<std::string>{"plotter"}) << "the chosen printer's page";
+  EXPECT_EQ(m_service.jobs[0].options, (std::vector<std::string>{"fit-to-page", "media=iso_a4_210x297mm"}));
+
+  // A double click picks as well; OK with nothing listed does nothing.
+  auto double_click_first = [](HWND dialog) {
+    HWND list = GetDlgItem(dialog, printwnd::kPrinterList);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(printwnd::kPrinterList, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  };
+  EXPECT_TRUE(PrintWithDialog(window, {double_click_first}));
+  EXPECT_EQ(m_service.jobs.back().printer, "lab");
+  m_service.printers.clear();
+  BOOL ok_enabled = TRUE;
+  auto try_ok = [&](HWND dialog) {
+    ok_enabled = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  };
+  EXPECT_FALSE(PrintWithDialog(window, {try_ok, press(VK_ESCAPE)}));
+  EXPECT_FALSE(ok_enabled);
+  EXPECT_EQ(m_service.jobs.size(), 2u);
 }
 
 TEST_F(WindowImageTest, PrintingFailuresAreReported) {
   HWND window = MakeQuadrantWindow();
   struct Case {
     const char* name;
-    bool printer;
-    int exit_code;
+    std::function<void(FakeService&)> set_up;
     short orientation;
     short quality;
     const char* warning;
   };
   const Case cases[] = {
-      {"no printing service", false, 0, DMORIENT_PORTRAIT, 0, "Printing failed: no printing service (lp not found)\n"},
-      {"the job refused", true, 3, DMORIENT_PORTRAIT, 0, "Printing failed: lp failed with exit code 3\n"},
-      {"an unknown orientation", true, 0, 7, 0, "Printing failed: printer setting not supported (7 0 0 0)\n"},
-      {"an unknown quality", true, 0, 0, -9, "Printing failed: printer setting not supported (0 0 0 -9)\n"},
+      {"no printing service", [](FakeService& s) { s.list_error = "Bad file descriptor"; }, DMORIENT_PORTRAIT, 0,
+       "Printing failed: no printing service (Bad file descriptor)\n"},
+      {"no default printer", [](FakeService& s) { s.printers = {{"lab", false}}; }, DMORIENT_PORTRAIT, 0,
+       "Printing failed: no default printer\n"},
+      {"no paper size", [](FakeService& s) { s.area.reset(); }, DMORIENT_PORTRAIT, 0,
+       "Printing failed: no paper size for office\n"},
+      {"an empty printable area", [](FakeService& s) { s.area = printwnd::PrintableArea{0, 27000, "x"}; },
+       DMORIENT_PORTRAIT, 0, "Printing failed: the printer office has no printable area\n"},
+      {"the job refused", [](FakeService& s) { s.submit_error = "the job was refused (Forbidden)"; }, DMORIENT_PORTRAIT,
+       0, "Printing failed: the job was refused (Forbidden)\n"},
+      {"an unknown orientation", [](FakeService&) {}, 7, 0, "Printing failed: printer setting not supported (7 0 0 0)\n"},
+      {"an unknown quality", [](FakeService&) {}, 0, -9, "Printing failed: printer setting not supported (0 0 0 -9)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(m_scratch / "args.txt");
-    printwnd::SetPrintProgramForTest(c.printer ? FakePrinter(m_scratch, c.exit_code) : m_scratch / "missing-lp");
+    m_service = FakeService();
+    c.set_up(m_service);
     LogCapture log;
     EXPECT_FALSE(PrintWindowImage(window, c.orientation, 0, 0, c.quality));
     EXPECT_TRUE(log.Has('W', c.warning)) << log.Dump();
   }
 }
 
-TEST_F(WindowImageTest, WithoutSettingsTheOperatorIsAskedFirst) {
+// A paper the service reports as huge still gives an image that fits in memory, of the
+// printable area's shape.
+TEST_F(WindowImageTest, AHugePaperIsHeldToAPageImageOfItsShape) {
   HWND window = MakeQuadrantWindow();
-  printwnd::SetPrintProgramForTest(FakePrinter(m_scratch, 0));
-  headless::AnswerMessageBox(IDCANCEL);
+  m_service.area = printwnd::PrintableArea{100000, 5000000, "roll"};  // 1 m x 50 m
+  ASSERT_TRUE(PrintWindowImage(window, DMORIENT_PORTRAIT));
+  ASSERT_EQ(m_service.images.size(), 1u);
+  EXPECT_EQ(At<LONG>(m_service.images[0], 18), 120);
+  EXPECT_EQ(At<LONG>(m_service.images[0], 22), 6000);
+}
+
+// The CUPS client itself, with no print server to answer: a warning, no dialog.
+TEST_F(WindowImageTest, WithoutAPrintServerCupsSaysSo) {
+  HWND window = MakeQuadrantWindow();
+  printwnd::SetPrintServiceForTest(nullptr);
+  std::string socket = m_scratch / "no-cupsd.sock";
+  cupsSetServer(socket.c_str());
+  LogCapture log;
   EXPECT_FALSE(PrintWindowImage(window));
-  EXPECT_FALSE(std::filesystem::exists(m_scratch / "args.txt"));
-  headless::AnswerMessageBox(IDOK);
-  EXPECT_TRUE(PrintWindowImage(CWnd::FromHandle(window)));
-  EXPECT_EQ(Lines(ScratchDir::Read(m_scratch / "args.txt")).size(), 7u) << "only the fitting option";
+  EXPECT_FALSE(PrintWindowImage(window, DMORIENT_PORTRAIT));
+  cupsSetServer(nullptr);
+  std::vector<std::string> warnings = log.Messages('W');
+  ASSERT_EQ(warnings.size(), 2u) << log.Dump();
+  for (const std::string& warning : warnings) EXPECT_EQ(warning.rfind("Printing failed: no printing service (", 0), 0u) << warning;
 }
 
 }  // namespace
