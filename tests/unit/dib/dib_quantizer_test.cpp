@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "dib_fixture.h"
 #include "platform/types/winerror.h"
 
@@ -30,13 +33,20 @@ TEST_F(DibTest, OptimalColoursOfOneAndTwoColourImages) {
 }
 
 TEST_F(DibTest, OptimalColoursStayWithinTheMaximum) {
+  // Reds 0x00, 0x10 .. 0xF0, then 0x0E .. 0x3E: at 4 colour bits each red of the second
+  // run shares the leaf of the first run's red with the same high nibble.
   CDibData dib;
   ASSERT_TRUE(dib.Attach(MakeDib({.width = 20, .height = 1, .bits = 32})));
-  for (int x = 0; x < 20; ++x) dib.SetPixel(x, 0, RGB(x * 12, 255 - x * 12, x * 5));
-  RGBQUAD table[16] = {};
-  UINT n = dib.GetOptimalColors(table, 16, 4);
-  EXPECT_GE(n, 1u);
-  EXPECT_LE(n, 16u);
+  for (int x = 0; x < 16; ++x) dib.SetPixel(x, 0, RGB(x * 0x10, 0, 0));
+  for (int x = 16; x < 20; ++x) dib.SetPixel(x, 0, RGB((x - 16) * 0x10 + 0x0E, 0, 0));
+  RGBQUAD table[16];
+  std::fill(std::begin(table), std::end(table), RGBQUAD{9, 9, 9, 9});
+  ASSERT_EQ(dib.GetOptimalColors(table, 15, 4), 15u);
+  // The sixteenth leaf (0xF0) is one too many: the newest node above the leaves, that of
+  // 0xE0 and 0xF0, folds into one colour. The leaves that took two reds hold their mean.
+  const BYTE reds[15] = {0x07, 0x17, 0x27, 0x37, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE8};
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(SameColour(table[i], RGBQUAD{0, 0, reds[i], 0})) << i;
+  EXPECT_EQ(table[15].rgbReserved, 9) << "nothing past the colours found";
 }
 
 TEST_F(DibTest, UnreadablePixelsCountAsWhite) {

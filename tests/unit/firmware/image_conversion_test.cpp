@@ -97,7 +97,7 @@ TEST_F(ImageConversion, RawUserCodeUpToTheImageAreaConverts) {
   std::string full = Source(std::string(firmware::kUserCodeImageMax, '\x01'), "full.bin");
   EXPECT_EQ(ConvertNios2Image(full.c_str(), image.c_str()), firmware::kUserCodeImageMax + 88);
   std::string bytes = ScratchDir::Read(image);
-  EXPECT_EQ(Le32(bytes, 8), (firmware::kUserCodeImageMax + 32) / 4096 + 1);
+  EXPECT_EQ(Le32(bytes, 8), 769u);
   EXPECT_EQ(Le32(bytes, 56), firmware::kUserCodeImageMax);
   EXPECT_EQ(Le32(bytes, 60), firmware::kUserCodeImageMax);
 
@@ -106,6 +106,17 @@ TEST_F(ImageConversion, RawUserCodeUpToTheImageAreaConverts) {
   EXPECT_EQ(ConvertNios2Image(tooLarge.c_str(), image.c_str()), 0u);
   EXPECT_TRUE(log.Has('W', "Buffer is to small for file " + tooLarge + "\n"));
   EXPECT_FALSE(ImageExists());
+}
+
+// The block count covers the 32-byte block header with the image: (n + 32) / 4096 + 1.
+TEST_F(ImageConversion, UserCodeBlockCountCountsTheBlockHeader) {
+  const std::pair<DWORD, DWORD> cases[] = {{1, 1},    {4063, 1}, {4064, 2}, {4095, 2},
+                                           {4096, 2}, {8159, 2}, {8160, 3}, {8191, 3}};
+  for (auto [n, blocks] : cases) {
+    std::string source = Source(std::string(n, '\x01'), "code" + std::to_string(n) + ".bin");
+    ASSERT_EQ(ConvertNios2Image(source.c_str(), image.c_str()), n + 88) << n;
+    EXPECT_EQ(Le32(ScratchDir::Read(image), 8), blocks) << n;
+  }
 }
 
 TEST_F(ImageConversion, CoreFileOfHeaderOnlyGivesOneBlockOfFill) {

@@ -66,18 +66,41 @@ TEST_F(ImagingTest, AnglesCloseToNoTurnLeaveTheImageAndNeverEndTheProgram) {
   EXPECT_TRUE(s_entries.empty()) << "an angle of 0 logs nothing";
 }
 
-TEST_F(ImagingTest, FreeRotationFillsABoundingSquare) {
+// Four quarters of different colours, so that a turn the other way round or a mirror shows.
+Image Quarters(int size, const Pixel32 (&colours)[4]) {
+  Image image = Image::Filled(size, size, colours[0]);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) image.At(x, y) = colours[(y < size / 2 ? 0 : 2) + (x < size / 2 ? 0 : 1)];
+  return image;
+}
+
+TEST_F(ImagingTest, FreeRotationTurnsClockwiseIntoABoundingSquare) {
+  const Pixel32 topLeft(200, 0, 0), topRight(0, 200, 0), bottomLeft(0, 0, 200), bottomRight(200, 200, 0);
+  const Pixel32 quarters[4] = {topLeft, topRight, bottomLeft, bottomRight};
   for (BOOL weighting : {FALSE, TRUE}) {
+    SCOPED_TRACE(weighting);
     CImageRotator rotator(45, weighting);
-    Pixel32 colour(200, 100, 50);
-    Image out = Run(rotator, Image::Filled(10, 10, colour));
-    ASSERT_EQ(out.Size(), CSize(16, 16));
-    const Pixel32& centre = out.At(8, 8);
-    EXPECT_NEAR(centre.red, 200, 1);
-    EXPECT_NEAR(centre.green, 100, 1);
-    EXPECT_NEAR(centre.blue, 50, 1);
+    Image out = Run(rotator, Quarters(20, quarters));
+    ASSERT_EQ(out.Size(), CSize(30, 30));
+    // A quarter turn clockwise takes the left edge to the top (as the 90 degree turn
+    // does); half of that takes the top-left corner to the top.
+    struct Probe {
+      const char* where;
+      int x, y;
+      Pixel32 colour;
+    };
+    const Probe probes[] = {{"top", 15, 7, topLeft},
+                            {"right", 23, 15, topRight},
+                            {"bottom", 15, 23, bottomRight},
+                            {"left", 7, 15, bottomLeft}};
+    for (const Probe& p : probes) {
+      const Pixel32& got = out.At(p.x, p.y);
+      EXPECT_NEAR(got.red, p.colour.red, 1) << p.where;
+      EXPECT_NEAR(got.green, p.colour.green, 1) << p.where;
+      EXPECT_NEAR(got.blue, p.colour.blue, 1) << p.where;
+    }
     EXPECT_EQ(out.At(0, 0), Background()) << "corners outside the turned image keep the background";
-    EXPECT_EQ(out.At(15, 15), Background());
+    EXPECT_EQ(out.At(29, 29), Background());
     EXPECT_TRUE(s_entries.empty());
   }
   // A huge angle is reduced at once rather than by endless subtraction.
