@@ -47,6 +47,11 @@ TEST_F(DibTest, OptimalColoursStayWithinTheMaximum) {
   const BYTE reds[15] = {0x07, 0x17, 0x27, 0x37, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE8};
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(SameColour(table[i], RGBQUAD{0, 0, reds[i], 0})) << i;
   EXPECT_EQ(table[15].rgbReserved, 9) << "nothing past the colours found";
+
+  // With room for every red, the colour bits decide: at 8 bits each red is a colour.
+  RGBQUAD all[20] = {};
+  EXPECT_EQ(dib.GetOptimalColors(all, 20, 4), 16u);
+  EXPECT_EQ(dib.GetOptimalColors(all, 20, 8), 20u);
 }
 
 TEST_F(DibTest, UnreadablePixelsCountAsWhite) {
