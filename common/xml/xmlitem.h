@@ -32,6 +32,7 @@ class xmlitem {
   static constexpr DWORD kContentsOnDisk = 0x2;  // the file range holds the contents
   static constexpr DWORD kChildrenLoaded = 0x4;  // children came from the file
   static constexpr DWORD kChildrenOnDisk = 0x8;  // the file range holds the children's markup
+  static constexpr DWORD kRangeInMemory = 0x10;  // the range was of a text parsed from memory: not loadable
   static constexpr DWORD kValid = 0x80000000;    // the name was stored
   // Name flag of AddChild and xml::StartTag: store the name as given, untested and unescaped.
   static constexpr DWORD kRawName = 0x2;

@@ -13,14 +13,15 @@
 
 namespace {
 
-// The open source file of tree, or null after a 'W' entry saying why there is none.
-const std::shared_ptr<XmlSourceFile>* SourceOf(xml* tree) {
+// The open source file of node's parts, or null after a 'W' entry saying why there is none.
+const std::shared_ptr<XmlSourceFile>* SourceOf(xml* tree, DWORD flags) {
   if (!tree) {
     LOG_W("No Base\n");
     return nullptr;
   }
-  if (!tree->GetSource()) {
-    LOG_W("No file given %s\n", tree->GetFileName() ? tree->GetFileName() : "");
+  if (!tree->GetSource() || (flags & xmlitem::kRangeInMemory)) {
+    const char* file = tree->GetFileName();
+    LOG_W("No file given %s\n", file && !(flags & xmlitem::kRangeInMemory) ? file : "");
     return nullptr;
   }
   return &tree->GetSource();
@@ -30,7 +31,7 @@ const std::shared_ptr<XmlSourceFile>* SourceOf(xml* tree) {
 
 bool xmlitem::LoadContents(xml* tree) {
   if (!(m_flags & kContentsOnDisk) || (m_flags & kContentsLoaded)) return true;
-  const std::shared_ptr<XmlSourceFile>* source = SourceOf(tree);
+  const std::shared_ptr<XmlSourceFile>* source = SourceOf(tree, m_flags);
   if (!source) return false;
   XmlScanner<XmlFileStream> scanner;
   scanner.Stream().Attach(*source, m_fileStart, m_fileEnd);
@@ -62,7 +63,7 @@ void xmlitem::UnloadContents() {
 
 bool xmlitem::LoadChildren(xml* tree) {
   if ((m_flags & kChildrenLoaded) || !(m_flags & kChildrenOnDisk)) return true;
-  const std::shared_ptr<XmlSourceFile>* source = SourceOf(tree);
+  const std::shared_ptr<XmlSourceFile>* source = SourceOf(tree, m_flags);
   if (!source) return false;
   XmlFileStream stream;
   stream.Attach(*source, m_fileStart, m_fileEnd);

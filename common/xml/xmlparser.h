@@ -85,6 +85,9 @@ class XmlParser {
 
  private:
   static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  // What marks a part left in the input: a range of a text in memory is never read from
+  // the tree's file (which belongs to an earlier parse, if any).
+  static constexpr DWORD kOnDisk = S::kPartsInFile ? 0 : xmlitem::kRangeInMemory;
 
   bool AtEnd() {
     if (m_level == 0) return true;
@@ -113,7 +116,7 @@ class XmlParser {
       m_skipping = true;
       m_skipLevel = m_level;
       m_skipped = m_tree.GetCurrent();
-      m_skipped->SetFlags(xmlitem::kChildrenOnDisk, 0);
+      m_skipped->SetFlags(kOnDisk | xmlitem::kChildrenOnDisk, 0);
       m_skipStartPending = true;
       m_lastEnd = 0;
     }
@@ -179,7 +182,7 @@ class XmlParser {
     if (length > limit) {
       std::uint64_t start = m_textStart == kNone ? m_textEnd : m_textStart;
       node->SetFileRange(start, m_textEnd);
-      node->SetFlags(xmlitem::kContentsOnDisk, 0);
+      node->SetFlags(kOnDisk | xmlitem::kContentsOnDisk, 0);
       return true;
     }
     size_t lead = 0;

@@ -44,6 +44,8 @@ class XmlFileStream {
   static constexpr size_t kBufferSize = 8192;
   // The buffer is refilled as the file is read: what Span shows is gone after the next fill.
   static constexpr bool kInputStaysPut = false;
+  // Parts left by a parse lie in the tree's file.
+  static constexpr bool kPartsInFile = true;
 
   // Opens name for a parse: 'W' "Error opening %s\n", "fseek error %s\n" or
   // "ftell error %s\n" and false on failure.
@@ -94,6 +96,8 @@ class XmlMemStream {
  public:
   // The whole text is in memory for the whole parse: what Span shows stays valid.
   static constexpr bool kInputStaysPut = true;
+  // Parts left by a parse lie in a text that is gone after it: they cannot be loaded.
+  static constexpr bool kPartsInFile = false;
 
   int Open(const char* text, DWORD length) {
     m_text = text;

@@ -145,6 +145,27 @@ TEST(XmlParser, LazyPartsOfAParseFromMemoryCannotBeLoaded) {
   EXPECT_TRUE(log.Has('W', "No file given \n"));
 }
 
+// Not from the file of an earlier parse either: the range is the text's, not the file's.
+TEST(XmlParser, LazyPartsOfAParseFromMemoryAreNeverReadFromTheTreesFile) {
+  xmltest::TempDir dir;
+  std::string path = dir.Write("first.xml", "<a><b>first file text</b></a>");
+  xml tree;
+  ASSERT_TRUE(tree.Open(path.c_str(), 3, xml::kNoLevelLimit, 0));
+  std::string text = "<x><y>abcdef</y><w><z/></w></x>";
+  ASSERT_TRUE(tree.LoadFromBuffer(text.data(), static_cast<DWORD>(text.size()), 3, 1, 0));
+  ASSERT_STREQ(tree.GetCurrentName(), "x") << "the text's element went below the file's root";
+  LogCapture log;
+  char value[32] = "untouched";
+  EXPECT_FALSE(tree.GetValue("y", value)) << "not read from first.xml";
+  EXPECT_STREQ(value, "");
+  ASSERT_TRUE(tree.Find("w"));
+  EXPECT_EQ(tree.Find("w")->GetFirstChild(&tree), nullptr) << "no children read from first.xml";
+  EXPECT_EQ(log.Messages('W'), (std::vector<std::string>{"No file given \n", "No file given \n"})) << log.Dump();
+  ASSERT_TRUE(tree.Cd(".."));
+  EXPECT_TRUE(tree.GetValue("b", value)) << "the file's own parts still load";
+  EXPECT_STREQ(value, "first file text");
+}
+
 TEST(XmlParser, KeyTableLeadsToTheRecord) {
   const std::string text = "<DB><RECORD><ID>7</ID><V>seven</V></RECORD><RECORD><ID>12</ID><V>twelve</V></RECORD></DB>";
   xmltest::TempDir dir;
