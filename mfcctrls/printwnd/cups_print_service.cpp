@@ -75,7 +75,8 @@ class CupsPrintService : public PrintService {
     // The printer's (or instance's) own settings first, as lp applies them; the job's win.
     cups_option_t* options = nullptr;
     int count = 0;
-    for (int i = 0; i < dest->num_options; ++i) count = cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
+    for (int i = 0; i < dest->num_options; ++i)
+      count = cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
     for (const std::string& option : job.options) {
       std::size_t equals = option.find('=');
       std::string name = option.substr(0, equals);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +75,8 @@ std::optional<PageSize> PagePixels(const printwnd::PrintableArea& area, bool lan
   if (area.width <= 0 || area.height <= 0) return std::nullopt;
   double scale = kPageDotsPerInch / kHundredthsOfMmPerInch;
   scale = std::min(scale, kMaxPageSide / std::max(area.width, area.height));
-  PageSize page{std::max(1, static_cast<int>(area.width * scale + 0.5)), std::max(1, static_cast<int>(area.height * scale + 0.5))};
+  auto pixels = [scale](int length) { return std::max(1, static_cast<int>(length * scale + 0.5)); };
+  PageSize page{pixels(area.width), pixels(area.height)};
   if (landscape) std::swap(page.width, page.height);
   return page;
 }

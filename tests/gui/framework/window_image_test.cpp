@@ -232,7 +232,8 @@ TEST_F(WindowImageTest, BitmapIsFreedWhenTheClipboardCannotTakeIt) {
 COLORREF Pixel24(const std::string& bmp, int x, int y) {
   const LONG width = At<LONG>(bmp, 18), height = At<LONG>(bmp, 22);
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-  std::size_t at = At<DWORD>(bmp, 10) + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+  std::size_t at = At<DWORD>(bmp, 10) + static_cast<std::size_t>(height - 1 - y) * stride +
+                   static_cast<std::size_t>(x) * 3;
   return RGB(At<BYTE>(bmp, at + 2), At<BYTE>(bmp, at + 1), At<BYTE>(bmp, at));
 }
 
@@ -243,7 +244,8 @@ TEST_F(WindowImageTest, TheImageIsStretchedOverTheWholePrintableArea) {
   const printwnd::PrintJob& job = m_service.jobs[0];
   EXPECT_EQ(job.printer, "office") << "the default printer";
   EXPECT_EQ(job.title, "Window Contents");
-  EXPECT_EQ(job.options, (std::vector<std::string>{"fit-to-page", "orientation-requested=3", "print-color-mode=monochrome",
+  EXPECT_EQ(job.options, (std::vector<std::string>{"fit-to-page", "orientation-requested=3",
+                                                   "print-color-mode=monochrome",
                                                    "sides=two-sided-long-edge", "print-quality=5",
                                                    "media=iso_a4_210x297mm"}));
   EXPECT_FALSE(std::filesystem::exists(job.file)) << "the image file is removed afterwards";
@@ -366,7 +368,8 @@ TEST_F(WindowImageTest, PrintingFailuresAreReported) {
        DMORIENT_PORTRAIT, 0, "Printing failed: the printer office has no printable area\n"},
       {"the job refused", [](FakeService& s) { s.submit_error = "the job was refused (Forbidden)"; }, DMORIENT_PORTRAIT,
        0, "Printing failed: the job was refused (Forbidden)\n"},
-      {"an unknown orientation", [](FakeService&) {}, 7, 0, "Printing failed: printer setting not supported (7 0 0 0)\n"},
+      {"an unknown orientation", [](FakeService&) {}, 7, 0,
+       "Printing failed: printer setting not supported (7 0 0 0)\n"},
       {"an unknown quality", [](FakeService&) {}, 0, -9, "Printing failed: printer setting not supported (0 0 0 -9)\n"},
   };
   for (const Case& c : cases) {
@@ -402,7 +405,8 @@ TEST_F(WindowImageTest, WithoutAPrintServerCupsSaysSo) {
   cupsSetServer(nullptr);
   std::vector<std::string> warnings = log.Messages('W');
   ASSERT_EQ(warnings.size(), 2u) << log.Dump();
-  for (const std::string& warning : warnings) EXPECT_EQ(warning.rfind("Printing failed: no printing service (", 0), 0u) << warning;
+  for (const std::string& warning : warnings)
+    EXPECT_EQ(warning.rfind("Printing failed: no printing service (", 0), 0u) << warning;
 }
 
 }  // namespace

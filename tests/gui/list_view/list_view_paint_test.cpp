@@ -100,7 +100,8 @@ TEST_F(Painting, AListWithoutAFontNamesTheFontItsCellsAreDrawnIn) {
   answer = [&fonts](const NMHDR& hdr, LRESULT* result) {
     if (hdr.code != NM_CUSTOMDRAW) return false;
     const auto& draw = reinterpret_cast<const NMLVCUSTOMDRAW&>(hdr);
-    if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) fonts.push_back(GetCurrentObject(draw.nmcd.hdc, OBJ_FONT));
+    if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM))
+      fonts.push_back(GetCurrentObject(draw.nmcd.hdc, OBJ_FONT));
     *result = draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) ? CDRF_DODEFAULT : CDRF_NOTIFYSUBITEMDRAW;
     return true;
   };

@@ -113,13 +113,15 @@ TEST(XmlLazy, DumpShowsPartsLeftInTheFileOrLoadsThem) {
 TEST(XmlLazy, ASecondOpenNeverReadsTheNewFileIntoPartsOfTheFirst) {
   xmltest::TempDir dir;
   std::string first = dir.Write("first.xml", "<DB><RECORD><ID>7</ID><t>text of the first file</t></RECORD></DB>");
-  std::string second = dir.Write("second.xml", "<DB><RECORD><ID>8</ID><n>from the second file, longer</n></RECORD></DB>");
+  std::string second =
+      dir.Write("second.xml", "<DB><RECORD><ID>8</ID><n>from the second file, longer</n></RECORD></DB>");
   xml tree;
   ASSERT_TRUE(tree.SetKey("ID", 2));
   ASSERT_TRUE(tree.Open(first.c_str(), 3, 1, 0));
   ASSERT_TRUE(tree.HasPartsOnDisk());
   ASSERT_TRUE(tree.Open(second.c_str(), xml::kNoContentsLimit, xml::kNoLevelLimit, 0));
-  EXPECT_EQ(Flatten(tree), FlattenFile(second, xml::kNoContentsLimit, xml::kNoLevelLimit)) << "as a fresh tree reads it";
+  EXPECT_EQ(Flatten(tree), FlattenFile(second, xml::kNoContentsLimit, xml::kNoLevelLimit))
+      << "as a fresh tree reads it";
   EXPECT_STREQ(tree.GetCurrentName(), "DB");
   EXPECT_FALSE(tree.FindByKey(7u)) << "nothing of the first file is left";
   EXPECT_TRUE(tree.FindByKey(8u)) << "the key asked for stays";
