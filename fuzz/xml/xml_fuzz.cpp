@@ -3,7 +3,6 @@
 // into a small buffer and into a large one, which must parse again.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "common/log/log.h"
@@ -59,13 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> large(size * 8 + 256);
     int written = tree.SaveToBuffer(large.data(), static_cast<int>(large.size()));
     if (written <= 0) __builtin_trap();
-    // What the store wrote, it reads back, unless a name holds a quote (stored as an
-    // entity, which no start tag accepts).
+    // What the store wrote, it reads back: every name it holds is an XML name.
     xml again;
-    bool quoted = std::string(large.data(), static_cast<size_t>(written)).find("&apos;") != std::string::npos ||
-                  std::string(large.data(), static_cast<size_t>(written)).find("&quot;") != std::string::npos;
-    if (!again.LoadFromBuffer(large.data(), static_cast<DWORD>(written - 1), xml::kNoContentsLimit, xml::kNoLevelLimit, 0) &&
-        !quoted)
+    if (!again.LoadFromBuffer(large.data(), static_cast<DWORD>(written - 1), xml::kNoContentsLimit, xml::kNoLevelLimit, 0))
       __builtin_trap();
   }
 
