@@ -113,8 +113,8 @@ class xml {
   // Open on a tree that still has parts in an earlier file clears the tree first (keeping
   // the key set with SetKey), so that nothing of the new file is read into the old parts.
   bool Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop);
-  // True when a node of the tree has its contents or children in the file.
-  bool HasPartsOnDisk() const;
+  // True when a node of the tree has its contents or children in the tree's file.
+  bool HasPartsInFile() const;
   bool LoadFromBuffer(const char* text, DWORD length, DWORD maxContents, int maxLevel, DWORD stop);
   bool LoadElementFromBuffer(const char* name, const char* text, DWORD length);
   bool LoadElementFromFile(const char* name, const char* file);

@@ -15,7 +15,7 @@
 bool xml::Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop) {
   // Parts of the tree left in its first file would be read from this one, at the first
   // one's places: the tree starts afresh instead. The key asked for stays.
-  if (HasPartsOnDisk()) {
+  if (HasPartsInFile()) {
     std::string keyName = std::move(m_keyName);
     DWORD keyLevel = m_keyLevel;
     Clear();
@@ -38,10 +38,11 @@ bool xml::Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop) {
   return XmlParse(scanner, *this, maxContents, maxLevel, stop);
 }
 
-bool xml::HasPartsOnDisk() const {
+bool xml::HasPartsInFile() const {
   // Walked without recursion: trees may be deep.
   for (const xmlitem* node = m_root.get(); node;) {
-    if (node->Flags() & (xmlitem::kContentsOnDisk | xmlitem::kChildrenOnDisk)) return true;
+    DWORD flags = node->Flags();
+    if ((flags & (xmlitem::kContentsOnDisk | xmlitem::kChildrenOnDisk)) && !(flags & xmlitem::kRangeInMemory)) return true;
     if (const xmlitem* child = node->FirstChildInMemory()) {
       node = child;
       continue;

@@ -69,8 +69,8 @@ bool CDateTimeEditCtrl::HandleDateTimeMessage(UINT message, WPARAM wParam, LPARA
     case DTM_SETFORMAT:
       // Not offered: the text always has the locale's short date form. The caller hears
       // so through the picker's own failure answer, 0; an exception thrown here would
-      // leave through the window system's dispatch, which nothing on the way is built to
-      // pass, and take the program down over a date format.
+      // have to cross the window system's dispatch, which is not built for one, and would
+      // end the program over a date format.
       TRACE("Got DTM: %s\n", DtmName(message));
       ASSERT(message != DTM_SETFORMAT);
       *pResult = 0;

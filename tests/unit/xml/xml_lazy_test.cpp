@@ -118,7 +118,7 @@ TEST(XmlLazy, ASecondOpenNeverReadsTheNewFileIntoPartsOfTheFirst) {
   xml tree;
   ASSERT_TRUE(tree.SetKey("ID", 2));
   ASSERT_TRUE(tree.Open(first.c_str(), 3, 1, 0));
-  ASSERT_TRUE(tree.HasPartsOnDisk());
+  ASSERT_TRUE(tree.HasPartsInFile());
   ASSERT_TRUE(tree.Open(second.c_str(), xml::kNoContentsLimit, xml::kNoLevelLimit, 0));
   EXPECT_EQ(Flatten(tree), FlattenFile(second, xml::kNoContentsLimit, xml::kNoLevelLimit))
       << "as a fresh tree reads it";
@@ -131,7 +131,7 @@ TEST(XmlLazy, ASecondOpenNeverReadsTheNewFileIntoPartsOfTheFirst) {
   // node, as a parse into an existing tree does.
   xml whole;
   ASSERT_TRUE(whole.Open(first.c_str(), xml::kNoContentsLimit, xml::kNoLevelLimit, 0));
-  ASSERT_FALSE(whole.HasPartsOnDisk());
+  ASSERT_FALSE(whole.HasPartsInFile());
   ASSERT_TRUE(whole.Open(second.c_str(), xml::kNoContentsLimit, xml::kNoLevelLimit, 0));
   EXPECT_EQ(Flatten(whole), "0 <DB> -\n1 <RECORD> -\n2 <ID> [7]\n2 <t> [text of the first file]\n1 <DB> -\n"
                             "2 <RECORD> -\n3 <ID> [8]\n3 <n> [from the second file, longer]\n");

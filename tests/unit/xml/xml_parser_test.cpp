@@ -143,6 +143,7 @@ TEST(XmlParser, LazyPartsOfAParseFromMemoryCannotBeLoaded) {
   char value[16];
   EXPECT_FALSE(tree.GetValue(nullptr, value));
   EXPECT_TRUE(log.Has('W', "No file given \n"));
+  EXPECT_FALSE(tree.HasPartsInFile()) << "a file opened into the tree later is no place to look";
 }
 
 // Not from the file of an earlier parse either: the range is the text's, not the file's.
