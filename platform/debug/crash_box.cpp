@@ -16,6 +16,8 @@ namespace platform::debug {
 namespace {
 
 constexpr const char kHelperName[] = "tavelon-crashbox";
+// Where an installed program keeps it: bin/../libexec/tavelon/.
+constexpr const char kInstalledHelper[] = "../libexec/tavelon/tavelon-crashbox";
 
 void WriteAll(int fd, const char* text) {
   std::size_t size = std::strlen(text);
@@ -28,31 +30,53 @@ void WriteAll(int fd, const char* text) {
   }
 }
 
-// The helper beside the program, else the one of the build tree.
-bool FindHelper(char* path, std::size_t size) {
-  ssize_t n = ::readlink("/proc/self/exe", path, size - sizeof kHelperName - 1);
-  if (n > 0) {
-    path[n] = '\0';
-    if (char* slash = std::strrchr(path, '/')) {
-      std::strcpy(slash + 1, kHelperName);
-      if (::access(path, X_OK) == 0) return true;
-    }
-  }
-#ifdef TAVELON_CRASHBOX_BUILD_PATH
-  if (sizeof TAVELON_CRASHBOX_BUILD_PATH <= size && ::access(TAVELON_CRASHBOX_BUILD_PATH, X_OK) == 0) {
+// path = the program's folder (with its slash) followed by `tail`, if it fits and the file
+// there can be run.
+bool Runnable(const char* program, std::size_t folder_length, const char* tail, char* path, std::size_t size) {
+  std::size_t tail_length = std::strlen(tail);
+  if (folder_length + tail_length + 1 > size) return false;
+  std::memcpy(path, program, folder_length);
+  std::memcpy(path + folder_length, tail, tail_length + 1);
+  return ::access(path, X_OK) == 0;
+}
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+bool FindCrashBoxHelper(const char* program, char* path, std::size_t size) {
+  if (size == 0) return false;
+  path[0] = '\0';
+  if (!program || program[0] != '/') return false;
+  const char* slash = std::strrchr(program, '/');
+  std::size_t folder_length = static_cast<std::size_t>(slash - program) + 1;
+  if (Runnable(program, folder_length, kHelperName, path, size)) return true;
+  if (Runnable(program, folder_length, kInstalledHelper, path, size)) return true;
+#ifdef TAVELON_BUILD_DIR
+  // Only a program of the build tree runs the build's helper: an installed program never
+  // starts one out of somebody's build folder.
+  if (StartsWith(program, TAVELON_BUILD_DIR "/") && sizeof TAVELON_CRASHBOX_BUILD_PATH <= size &&
+      ::access(TAVELON_CRASHBOX_BUILD_PATH, X_OK) == 0) {
     std::strcpy(path, TAVELON_CRASHBOX_BUILD_PATH);
     return true;
   }
 #endif
+  path[0] = '\0';
   return false;
 }
+
+namespace {
 
 // True when the helper showed the box (it exits with 0 after the user closed it).
 bool ShowThroughHelper(const char* text, const char* caption) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
+  char program[4096];
+  ssize_t n = ::readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0) return false;
+  program[n] = '\0';
   char helper[4096];
-  if (!FindHelper(helper, sizeof helper)) return false;
+  if (!FindCrashBoxHelper(program, helper, sizeof helper)) return false;
   char* arguments[] = {helper, const_cast<char*>(caption), const_cast<char*>(text), nullptr};
   pid_t child = 0;
   if (::posix_spawn(&child, helper, nullptr, nullptr, arguments, environ) != 0) return false;
