@@ -39,6 +39,14 @@ enum class MouseButton { Left, Right, Middle };
 
 enum class PointerShape { Arrow, IBeam, Wait, Cross, UpArrow, Hand, SizeAll, SizeNWSE, SizeNESW, SizeWE, SizeNS, No, AppStarting, Help, Hidden };
 
+// An icon the desktop shows for a top-level window (task bar, window switcher):
+// 0xAARRGGBB pixels, rows top-down.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
 struct TopLevelInfo {
   RECT rect{};          // screen coordinates of the whole window, frame included
   bool popup = false;   // a pop-up (drop-down list, tooltip): no decoration, no focus from the desktop
@@ -95,6 +103,8 @@ class Backend {
   virtual void ShowTopLevel(NativeWindow window, bool visible) = 0;
   virtual void MoveTopLevel(NativeWindow window, const RECT& screen) = 0;
   virtual void SetTitle(NativeWindow window, std::string_view title) = 0;
+  // The window's icons in the sizes it has (none: the desktop's default icon).
+  virtual void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) = 0;
   // Brings the window to the front of the desktop and gives it the keyboard focus.
   virtual void Raise(NativeWindow window) = 0;
   // Iconifies a shown window on the desktop, or brings an iconified one back.

@@ -121,7 +121,7 @@ std::vector<TopLevelState> TopLevels() {
   const HeadlessBackend& backend = Backend();
   for (NativeWindow id : backend.Stacking()) {
     const auto& shown = backend.Windows().at(id);
-    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title});
+    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title, shown.icons});
   }
   return result;
 }

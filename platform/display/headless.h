@@ -47,6 +47,7 @@ struct TopLevelState {
   bool visible;
   bool minimized;  // iconified: kept off the virtual screen
   std::string title;
+  std::vector<WindowIcon> icons;  // what the task bar would show
 };
 std::vector<TopLevelState> TopLevels();  // bottom first
 

@@ -36,6 +36,11 @@ void HeadlessBackend::SetTitle(NativeWindow window, std::string_view title) {
   if (it != m_windows.end()) it->second.title = std::string(title);
 }
 
+void HeadlessBackend::SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) {
+  auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.icons = icons;
+}
+
 void HeadlessBackend::Raise(NativeWindow window) {
   if (!m_windows.count(window)) return;
   std::erase(m_stacking, window);

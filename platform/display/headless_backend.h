@@ -19,6 +19,7 @@ class HeadlessBackend final : public Backend {
     bool minimized = false;
     bool popup = false;
     std::string title;
+    std::vector<WindowIcon> icons;
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
@@ -34,6 +35,7 @@ class HeadlessBackend final : public Backend {
   void ShowTopLevel(NativeWindow window, bool visible) override;
   void MoveTopLevel(NativeWindow window, const RECT& screen) override;
   void SetTitle(NativeWindow window, std::string_view title) override;
+  void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) override;
   void Raise(NativeWindow window) override;
   void MinimizeTopLevel(NativeWindow window, bool minimized) override;
   void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) override;

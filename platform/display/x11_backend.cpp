@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "platform/display/x11_clipboard.h"
+#include "platform/display/x11_identity.h"
 #include "platform/display/x11_keys.h"
 
 namespace platform::display {
@@ -66,6 +68,9 @@ class X11Backend final : public Backend {
     m_utf8 = XInternAtom(display, "UTF8_STRING", False);
     m_motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     m_active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    m_net_pid = XInternAtom(display, "_NET_WM_PID", False);
+    m_net_icon = XInternAtom(display, "_NET_WM_ICON", False);
+    m_class = ClassHintFor(program_invocation_short_name, std::getenv("RESOURCE_NAME"));
     m_clipboard = std::make_unique<X11Clipboard>(display);
     if (pipe(m_pipe) != 0) m_pipe[0] = m_pipe[1] = -1;
     m_watcher = std::thread([this] { Watch(); });
@@ -121,6 +126,7 @@ class X11Backend final : public Backend {
     m_windows.insert(window);
     m_hidden.insert(window);  // created unmapped
     if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
+    Identify(window);
     SetTitle(window, info.title);
     Flush();
     return window;
@@ -171,6 +177,19 @@ class X11Backend final : public Backend {
     XStoreName(m_display, window, text.c_str());
     XChangeProperty(m_display, window, m_net_name, m_utf8, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                     static_cast<int>(text.size()));
+    Flush();
+  }
+
+  void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) override {
+    if (!m_windows.count(window)) return;
+    // Format 32 properties are handed to Xlib as longs, whatever their width.
+    std::vector<unsigned long> cardinals = NetWmIconCardinals(icons);
+    if (cardinals.empty()) {
+      XDeleteProperty(m_display, window, m_net_icon);
+    } else {
+      XChangeProperty(m_display, window, m_net_icon, XA_CARDINAL, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(cardinals.data()), static_cast<int>(cardinals.size()));
+    }
     Flush();
   }
 
@@ -267,6 +286,25 @@ class X11Backend final : public Backend {
     Cursor cursor = XCreateFontCursor(m_display, CursorFontShape(shape));
     m_cursors[shape] = cursor;
     return cursor;
+  }
+
+  // The program's class, process and host on a new window, by which the desktop groups
+  // its windows and finds its desktop entry and icon.
+  void Identify(::Window window) {
+    XClassHint hint{const_cast<char*>(m_class.name.c_str()), const_cast<char*>(m_class.class_name.c_str())};
+    XSetClassHint(m_display, window, &hint);
+    unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(m_display, window, m_net_pid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    // The process id means something only together with the host it runs on.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+      XTextProperty text{};
+      char* list[] = {host};
+      if (XStringListToTextProperty(list, 1, &text)) {
+        XSetWMClientMachine(m_display, window, &text);
+        XFree(text.value);
+      }
+    }
   }
 
   void Flush() {
@@ -395,6 +433,9 @@ class X11Backend final : public Backend {
   Atom m_utf8 = 0;
   Atom m_motif = 0;
   Atom m_active = 0;
+  Atom m_net_pid = 0;
+  Atom m_net_icon = 0;
+  WindowClassHint m_class;
   InputSink* m_sink = nullptr;
   std::set<NativeWindow> m_windows;
   std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager

@@ -215,6 +215,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       HICON& slot = wparam == ICON_SMALL ? w->icon_small : w->icon_big;
       HICON old = slot;
       slot = reinterpret_cast<HICON>(lparam);
+      if (IsTopLevel(*w)) IconsToNative(*w);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: return reinterpret_cast<LRESULT>(wparam == ICON_SMALL ? w->icon_small : w->icon_big);

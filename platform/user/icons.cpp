@@ -16,6 +16,7 @@
 #include "platform/user/api_icons.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/icon_file.h"
+#include "platform/user/internal.h"
 #include "platform/user/metrics.h"
 
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
@@ -36,21 +37,13 @@ Icons& TheIcons() {
   return *icons;
 }
 
-HICON Enter(IconPixels pixels) {
+HICON EnterIcon(IconPixels pixels) {
   Icons& icons = TheIcons();
   std::lock_guard<std::mutex> hold(icons.mutex);
   std::uintptr_t value = icons.next;
   icons.next += 2;
   icons.by_handle[value] = std::make_shared<const IconPixels>(std::move(pixels));
   return reinterpret_cast<HICON>(value);
-}
-
-std::shared_ptr<const IconPixels> FindIcon(HICON icon) {
-  Icons& icons = TheIcons();
-  std::lock_guard<std::mutex> hold(icons.mutex);
-  auto it = icons.by_handle.find(reinterpret_cast<std::uintptr_t>(icon));
-  if (it == icons.by_handle.end()) return nullptr;
-  return it->second;
 }
 
 std::string KeyOf(LPCSTR name) {
@@ -118,7 +111,7 @@ HANDLE LoadFromBytes(gdi::ResourceKind, const std::vector<std::uint8_t>& bytes, 
     SetLastError(ERROR_INVALID_DATA);
     return nullptr;
   }
-  return Enter(std::move(*icon));
+  return EnterIcon(std::move(*icon));
 }
 
 HBITMAP MakeBitmap(int width, int height, const std::vector<std::uint32_t>& pixels) {
@@ -143,6 +136,14 @@ HBITMAP MakeMask(const IconPixels& icon) {
 }
 
 }  // namespace
+
+std::shared_ptr<const IconPixels> FindIcon(HICON icon) {
+  Icons& icons = TheIcons();
+  std::lock_guard<std::mutex> hold(icons.mutex);
+  auto it = icons.by_handle.find(reinterpret_cast<std::uintptr_t>(icon));
+  if (it == icons.by_handle.end()) return nullptr;
+  return it->second;
+}
 
 void EnsureIconLoader() {
   static std::once_flag once;
@@ -180,7 +181,7 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
       return nullptr;
     }
   }
-  HICON icon = platform::user::Enter(std::move(*pixels));
+  HICON icon = platform::user::EnterIcon(std::move(*pixels));
   Icons& icons = TheIcons();
   std::lock_guard<std::mutex> hold(icons.mutex);
   icons.loaded[key] = icon;

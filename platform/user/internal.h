@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "platform/user/icon_file.h"
 #include "platform/user/window.h"
 
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
@@ -46,6 +48,8 @@ void PresentTopLevel(const Window& top, const RECT& dirty_in_top);
 void ShowNative(const Window& w, bool visible);
 void MoveNative(const Window& w);
 void MinimizeNative(const Window& w, bool minimized);
+// Hands the desktop the icons of a top-level window: its own (WM_SETICON), else its class's.
+void IconsToNative(const Window& w);
 
 // Messages and timers (messages.cpp).
 void PumpDisplay();
@@ -67,6 +71,8 @@ HWND GetCaptureWindow();
 void InstallInputSink();
 void InstallClipboardMirror();
 void EnsureIconLoader();
+// The pixels of an icon handle (icons.cpp); null for a handle that names none.
+std::shared_ptr<const IconPixels> FindIcon(HICON icon);
 void ForgetWindowInput(const WindowPtr& w);  // focus, capture, tracking, caret of a dying window
 void ActivateAfterHide(const WindowPtr& w);
 bool ActivateTopLevel(HWND top, bool mouse);

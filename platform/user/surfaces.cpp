@@ -8,6 +8,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/user/input_state.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_class.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser_styles.h"
 
@@ -50,6 +51,7 @@ void CreateTopLevelSurface(const WindowPtr& w) {
   if (WindowPtr owner = Peek(w->owner)) info.owner = owner->native;
   w->native = display::Current().CreateTopLevel(info);
   Natives()[w->native] = w->hwnd;
+  IconsToNative(*w);
 }
 
 void ResizeTopLevelSurface(const WindowPtr& w) {
@@ -89,6 +91,19 @@ void MinimizeNative(const Window& w, bool minimized) {
 
 void MoveNative(const Window& w) {
   if (w.native) display::Current().MoveTopLevel(w.native, ScreenRect(w));
+}
+
+void IconsToNative(const Window& w) {
+  if (!w.native) return;
+  HICON big = w.icon_big ? w.icon_big : (w.cls ? w.cls->icon : nullptr);
+  HICON small = w.icon_small ? w.icon_small : (w.cls ? w.cls->icon_small : nullptr);
+  if (small == big) small = nullptr;
+  std::vector<display::WindowIcon> icons;
+  for (HICON handle : {big, small}) {
+    if (std::shared_ptr<const IconPixels> pixels = handle ? FindIcon(handle) : nullptr)
+      icons.push_back(display::WindowIcon{pixels->width, pixels->height, pixels->argb});
+  }
+  display::Current().SetIcons(w.native, icons);
 }
 
 Pixels CaptureWindow(HWND hwnd, bool client_only) {

@@ -1,5 +1,6 @@
 // Icons: .ico images read with their transparency (alpha or the AND mask), damaged images
-// refused, resource icons loaded once, and drawing that leaves transparent pixels alone.
+// refused, resource icons loaded once, drawing that leaves transparent pixels alone, and
+// the icons of top-level windows handed to the desktop.
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -125,6 +126,52 @@ TEST_F(IconTest, ResourceIconsLoadOnceAndDrawOverWhatIsThere) {
   EXPECT_TRUE(DestroyIcon(g_icon));
   SIZE size{};
   EXPECT_TRUE(GetIconSize(g_icon, &size));
+  platform::gdi::ClearResources();
+}
+
+// The icons the desktop holds for a top-level window, as (width, first pixel) pairs.
+std::vector<std::pair<int, std::uint32_t>> DesktopIcons(HWND top) {
+  std::vector<std::pair<int, std::uint32_t>> icons;
+  for (const auto& state : platform::display::headless::TopLevels()) {
+    if (state.window != platform::user::NativeOfWindow(top)) continue;
+    for (const auto& icon : state.icons) icons.emplace_back(icon.width, icon.argb.empty() ? 0 : icon.argb[0]);
+  }
+  return icons;
+}
+
+TEST_F(IconTest, TopLevelWindowsHandTheirIconsToTheDesktop) {
+  using Icons = std::vector<std::pair<int, std::uint32_t>>;
+  platform::gdi::RegisterResource(platform::gdi::ResourceKind::Icon, 128, TinyIcon(false));
+  HICON tiny = LoadIconA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(128));
+  HICON hand = LoadIconA(nullptr, IDI_HAND);
+  ASSERT_NE(tiny, nullptr);
+  ASSERT_NE(hand, nullptr);
+  const std::uint32_t tiny_first = platform::user::ReadIconFile(TinyIcon(false), 0, 0)->argb[0];
+
+  HWND top = MakeTop();
+  EXPECT_EQ(DesktopIcons(top), Icons{});
+  SendMessageA(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(tiny));
+  EXPECT_EQ(DesktopIcons(top), (Icons{{2, tiny_first}}));
+  SendMessageA(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(tiny));
+  EXPECT_EQ(DesktopIcons(top), (Icons{{2, tiny_first}})) << "one icon set as both is handed over once";
+  SendMessageA(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hand));
+  ASSERT_EQ(DesktopIcons(top).size(), 2u);
+  EXPECT_EQ(DesktopIcons(top)[1].first, 32);
+  SendMessageA(top, WM_SETICON, ICON_BIG, 0);
+  SendMessageA(top, WM_SETICON, ICON_SMALL, 0);
+  EXPECT_EQ(DesktopIcons(top), Icons{});
+
+  // A window that sets none shows its class's icon.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hIcon = tiny;
+  wc.lpszClassName = "IconTestClass";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND classy = CreateWindowExA(0, "IconTestClass", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(classy, nullptr);
+  EXPECT_EQ(DesktopIcons(classy), (Icons{{2, tiny_first}}));
+  DestroyWindow(classy);
+  UnregisterClassA("IconTestClass", nullptr);
   platform::gdi::ClearResources();
 }
 
