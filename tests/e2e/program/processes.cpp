@@ -81,7 +81,8 @@ void Process::Stop() {
   }
 }
 
-std::string RunToEnd(const Launch& launch, int timeout_ms) {
+std::string RunToEnd(const Launch& launch, int timeout_ms, int* exit_code) {
+  if (exit_code) *exit_code = -1;
   Launch capture = launch;
   char path[] = "/tmp/tavelon-e2e-out-XXXXXX";
   int fd = mkstemp(path);
@@ -90,7 +91,9 @@ std::string RunToEnd(const Launch& launch, int timeout_ms) {
   capture.output = path;
   {
     Process process(capture);
-    process.WaitEnded(timeout_ms);
+    int code = -1;
+    if (!process.WaitEnded(timeout_ms, &code)) code = -1;
+    if (exit_code) *exit_code = process.Started() ? code : -1;
   }
   std::string text = ReadFile(path);
   unlink(path);

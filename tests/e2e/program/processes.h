@@ -27,6 +27,7 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
   // True once it ended; its exit code then (-1 when killed by a signal).
   bool Ended(int* exit_code = nullptr);
   // Waits (real time) for it to end; false when it still runs after timeout_ms.
@@ -39,8 +40,9 @@ class Process {
   int m_exit = 0;
 };
 
-// Runs a program to its end (at most timeout_ms) and returns what it printed.
-std::string RunToEnd(const Launch& launch, int timeout_ms = 10000);
+// Runs a program to its end (at most timeout_ms) and returns what it printed; its exit code
+// goes to exit_code (-1 when it was killed or did not end in time).
+std::string RunToEnd(const Launch& launch, int timeout_ms = 10000, int* exit_code = nullptr);
 
 std::string ReadFile(const std::string& path);
 
