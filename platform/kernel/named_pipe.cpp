@@ -1,18 +1,22 @@
 #include "platform/kernel/named_pipe.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/epoll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <strings.h>
-#include <algorithm>
+#include <system_error>
 
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/files.h"
@@ -46,17 +50,66 @@ bool PeerIsTrusted(int fd) {
   return cred.uid == ExpectedPeerUid();
 }
 
-DWORD EnsurePrivateDirectory(const std::string& path) {
+std::string ErrnoText(int error_number) { return std::generic_category().message(error_number); }
+
+// Creates the folder when missing; ERROR_SUCCESS when it is ours alone, else the error and
+// in reason why not, in a few words for a log entry (which holds 127 characters).
+DWORD EnsurePrivateDirectory(const std::string& path, std::string* reason) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    return errno == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND) : ErrorFromErrno(errno);
+    const int error = errno;
+    *reason = "cannot be created: " + ErrnoText(error);
+    return error == ENOENT ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND) : ErrorFromErrno(error);
   }
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  if (lstat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    *reason = "cannot be examined: " + ErrnoText(error);
+    return ErrorFromErrno(error);
+  }
   // A symbolic link, a directory of another user or one others can enter could let
   // someone else plant or watch our sockets.
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return ERROR_ACCESS_DENIED;
-  return ERROR_SUCCESS;
+  char text[48];
+  if (S_ISLNK(st.st_mode)) {
+    *reason = "a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    *reason = "not a folder";
+  } else if (st.st_uid != geteuid()) {
+    std::snprintf(text, sizeof text, "owned by user %u", static_cast<unsigned>(st.st_uid));
+    *reason = text;
+  } else if ((st.st_mode & 077) != 0) {
+    std::snprintf(text, sizeof text, "open to other users, mode %04o", static_cast<unsigned>(st.st_mode & 07777));
+    *reason = text;
+  } else {
+    return ERROR_SUCCESS;
+  }
+  return ERROR_ACCESS_DENIED;
 }
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// Every process of ours holds this lock of the pipe directory while it takes a socket name
+// or gives one up, so that no name is replaced between another's check and its bind.
+class DirectoryLock {
+ public:
+  explicit DirectoryLock(const std::string& directory)
+      : m_fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+    if (!m_fd.Valid()) {
+      m_error = ErrorFromErrno(errno);
+      return;
+    }
+    while (flock(m_fd.Get(), LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      m_error = ErrorFromErrno(errno);
+      m_fd.Reset();
+      return;
+    }
+  }
+  DWORD Error() const { return m_error; }
+
+ private:
+  UniqueFd m_fd;  // closing it releases the lock
+  DWORD m_error = ERROR_SUCCESS;
+};
 
 // NAME of "\\.\pipe\NAME", or empty when it is no pipe name or not a plain file name.
 std::string PipeBaseName(const char* name) {
@@ -275,10 +328,14 @@ void NamedPipe::CloseLocked() {
   WatchFdLocked(-1);
   m_connection.Reset();
   if (!IsServer()) return;
-  m_listener.Reset();
-  // Remove the socket only while it is still ours, not one a newer server put there.
-  struct stat st {};
-  if (lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == m_inode) unlink(m_path.c_str());
+  {
+    // Remove the socket only while it is still ours, not one a newer server put there
+    // after this one stopped listening.
+    DirectoryLock directory(DirectoryOf(m_path));
+    struct stat st {};
+    if (lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == m_inode) unlink(m_path.c_str());
+    m_listener.Reset();
+  }
   Servers& servers = TheServers();
   std::lock_guard<std::mutex> hold(servers.lock);
   auto it = servers.by_name.find(m_name);
@@ -305,6 +362,50 @@ std::string SocketPath(const char* name) {
   return path;
 }
 
+// A socket bound at path (mode 0600) and listening. ERROR_ALREADY_EXISTS when the name is
+// taken. Called with the directory's lock held.
+DWORD ListenOn(const std::string& path, UniqueFd* listener) {
+  sockaddr_un address;
+  MakeAddress(path, &address);
+  UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return ErrorFromErrno(errno);
+  if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return errno == EADDRINUSE ? static_cast<DWORD>(ERROR_ALREADY_EXISTS) : ErrorFromErrno(errno);
+  if (chmod(path.c_str(), 0600) != 0 || listen(fd.Get(), 8) != 0) {
+    DWORD error = ErrorFromErrno(errno);
+    unlink(path.c_str());
+    return error;
+  }
+  *listener = std::move(fd);
+  return ERROR_SUCCESS;
+}
+
+// Removes the socket at path when nobody listens on it any more (its server ended without
+// removing it). ERROR_SUCCESS when the name is free now, ERROR_PIPE_BUSY when a server of
+// ours answers (it sees the probe as a client that left at once), ERROR_ACCESS_DENIED for
+// anything but a socket or for a server of another user. Called with the directory's lock
+// held, so a socket just bound by another process is listening already.
+DWORD FreeStaleName(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? static_cast<DWORD>(ERROR_SUCCESS) : ErrorFromErrno(errno);
+  if (!S_ISSOCK(st.st_mode)) return ERROR_ACCESS_DENIED;  // never remove anything but a socket
+  sockaddr_un address;
+  MakeAddress(path, &address);
+  UniqueFd probe(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!probe.Valid()) return ErrorFromErrno(errno);
+  if (connect(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    return PeerIsTrusted(probe.Get()) ? static_cast<DWORD>(ERROR_PIPE_BUSY) : static_cast<DWORD>(ERROR_ACCESS_DENIED);
+  switch (errno) {
+    case ECONNREFUSED: break;  // stale
+    case ENOENT: return ERROR_SUCCESS;
+    case EAGAIN: return ERROR_PIPE_BUSY;          // alive, with a full queue of clients
+    case EPROTOTYPE: return ERROR_ACCESS_DENIED;  // a socket of another kind
+    default: return ErrorFromErrno(errno);
+  }
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return ErrorFromErrno(errno);
+  return ERROR_SUCCESS;
+}
+
 // CreateFileA's opener for "\\.\pipe\NAME": the client end.
 HANDLE OpenPipeClient(const std::string& name, DWORD, DWORD, DWORD, DWORD) {
   std::string path = SocketPath(name.c_str());
@@ -323,26 +424,31 @@ std::shared_ptr<NamedPipe> PipeOf(HANDLE handle) { return LookupKind<NamedPipe>(
 
 }  // namespace
 
-std::string PipeDirectory() {
-  std::string directory;
+PipeDirectoryCheck CheckPipeDirectory() {
+  PipeDirectoryCheck check;
   if (const char* configured = std::getenv("TAVELON_PIPE_DIR"); configured && *configured) {
-    directory = configured;
+    check.path = configured;
   } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    directory = std::string(runtime) + "/tavelon-pipes";
+    check.path = std::string(runtime) + "/tavelon-pipes";
   } else {
-    std::string parent = "/tmp/tavelon-" + std::to_string(geteuid());
-    if (DWORD error = EnsurePrivateDirectory(parent)) {
-      SetLastError(error);
-      return {};
-    }
-    directory = parent + "/pipes";
+    // Anyone may make a folder of this name in /tmp before us: it has to be ours as well.
+    check.path = "/tmp/tavelon-" + std::to_string(geteuid());
+    check.error = EnsurePrivateDirectory(check.path, &check.reason);
+    if (check.error != ERROR_SUCCESS) return check;
+    check.path += "/pipes";
   }
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  if (DWORD error = EnsurePrivateDirectory(directory)) {
-    SetLastError(error);
+  while (check.path.size() > 1 && check.path.back() == '/') check.path.pop_back();
+  check.error = EnsurePrivateDirectory(check.path, &check.reason);
+  return check;
+}
+
+std::string PipeDirectory() {
+  PipeDirectoryCheck check = CheckPipeDirectory();
+  if (check.error != ERROR_SUCCESS) {
+    SetLastError(check.error);
     return {};
   }
-  return directory;
+  return check.path;
 }
 
 void SetPipePeerUidForTesting(std::optional<DWORD> uid) {
@@ -364,21 +470,17 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD open_mode, DWORD, DWORD, DWORD, DWORD
   std::lock_guard<std::mutex> hold(servers.lock);
   if (!servers.by_name[base].expired()) return FailedOpen(ERROR_PIPE_BUSY);
 
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return FailedOpen(ERROR_ACCESS_DENIED);  // never remove anything but a socket
-    unlink(path.c_str());                                         // left behind by an earlier run
+  // Bound first: only a name that is taken is looked at, and all under the directory's
+  // lock, so two processes never both take it.
+  DirectoryLock directory(DirectoryOf(path));
+  if (DWORD error = directory.Error()) return FailedOpen(error);
+  UniqueFd listener;
+  DWORD error = ListenOn(path, &listener);
+  if (error == ERROR_ALREADY_EXISTS) {
+    error = FreeStaleName(path);
+    if (error == ERROR_SUCCESS) error = ListenOn(path, &listener);
   }
-  sockaddr_un address;
-  MakeAddress(path, &address);
-  UniqueFd listener(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!listener.Valid()) return FailedOpen(ErrorFromErrno(errno));
-  if (bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return FailedOpen(ErrorFromErrno(errno));
-  if (chmod(path.c_str(), 0600) != 0 || listen(listener.Get(), 8) != 0) {
-    DWORD error = ErrorFromErrno(errno);
-    unlink(path.c_str());
-    return FailedOpen(error);
-  }
+  if (error != ERROR_SUCCESS) return FailedOpen(error);
   auto pipe = std::make_shared<NamedPipe>(base, path, std::move(listener), UniqueFd());
   servers.by_name[base] = pipe;
   return Register(pipe);

@@ -1,9 +1,10 @@
 // Named pipes "\\.\pipe\NAME" as AF_UNIX SOCK_SEQPACKET sockets named NAME in a private
 // per-user directory: TAVELON_PIPE_DIR if set, else $XDG_RUNTIME_DIR/tavelon-pipes, else
-// /tmp/tavelon-<uid>/pipes. The directory is created with mode 0700 and refused when it
-// belongs to another user or is open to group or others; every peer's uid is checked
-// (SO_PEERCRED) and a foreign peer is turned away. One socket message is one pipe message,
-// so message boundaries hold. One server instance per name.
+// /tmp/tavelon-<uid>/pipes. The directory (and /tmp/tavelon-<uid> in the last case) is
+// created with mode 0700 and refused when it is a symbolic link or no directory, belongs to
+// another user or is open to group or others; every peer's uid is checked (SO_PEERCRED) and
+// a foreign peer is turned away. One socket message is one pipe message, so message
+// boundaries hold. One server instance per name, across processes as well.
 #pragma once
 
 #include <optional>
@@ -26,8 +27,18 @@
 
 namespace platform::kernel {
 
-// The pipe directory, created when missing; empty with the last error set
-// (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND ...) when it cannot be used safely.
+// What became of the pipe directory: its path, or when it cannot be used safely, the
+// folder that was refused (the directory itself or the /tmp folder above it), the error
+// (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND ...) and why, in words for a log entry.
+struct PipeDirectoryCheck {
+  std::string path;
+  DWORD error = 0;
+  std::string reason;
+};
+// Creates the directory when missing and checks it.
+PipeDirectoryCheck CheckPipeDirectory();
+// The pipe directory, created when missing; empty with the last error set when it cannot
+// be used safely.
 std::string PipeDirectory();
 
 // Test hook: the uid every pipe peer must have; nullopt restores the default, this
@@ -36,10 +47,12 @@ void SetPipePeerUidForTesting(std::optional<DWORD> uid);
 
 }  // namespace platform::kernel
 
-// bind + listen on the pipe's socket (mode 0600; a stale socket of that name is replaced,
-// anything else there is refused with ERROR_ACCESS_DENIED). ERROR_INVALID_NAME for a name
-// outside "\\.\pipe\", ERROR_PIPE_BUSY while this process already serves the name. Sizes
-// and the default time-out are accepted and ignored.
+// bind + listen on the pipe's socket (mode 0600) in one step under a lock of the directory
+// shared by all processes: when the name is taken, the socket there is replaced only when a
+// connect to it is refused (a server that died left it); a live server's socket is never
+// touched, and anything but a socket is refused with ERROR_ACCESS_DENIED. ERROR_INVALID_NAME
+// for a name outside "\\.\pipe\", ERROR_PIPE_BUSY while this or another process of ours
+// serves the name. Sizes and the default time-out are accepted and ignored.
 HANDLE CreateNamedPipeA(LPCSTR name, DWORD open_mode, DWORD pipe_mode, DWORD max_instances, DWORD out_size,
                         DWORD in_size, DWORD default_timeout, LPSECURITY_ATTRIBUTES attributes);
 // accept4 of a client with our uid. With an OVERLAPPED: FALSE with ERROR_IO_PENDING (its

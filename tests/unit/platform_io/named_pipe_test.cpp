@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "pipe_fixture.h"
 #include "platform/kernel/overlapped.h"
@@ -46,6 +48,83 @@ TEST_F(PipeTest, OnlyASocketIsEverReplaced) {
   HANDLE second = CreateServer("\\\\.\\pipe\\tppipe01");
   EXPECT_NE(second, INVALID_HANDLE_VALUE);
   CloseHandle(second);
+}
+
+TEST_F(PipeTest, ALiveServerOfAnotherProcessKeepsItsName) {
+  // Another process's server, as far as the pipe layer of this one can tell.
+  ASSERT_NE(platform::kernel::PipeDirectory(), "");
+  const std::string path = m_dir + "/tppipe00";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  int live = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(live, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(live, 8), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  struct Case {
+    std::optional<DWORD> peer_uid;
+    DWORD error;
+  };
+  for (const Case& c : {Case{std::nullopt, ERROR_PIPE_BUSY}, Case{getuid() + 4242, ERROR_ACCESS_DENIED}}) {
+    platform::kernel::SetPipePeerUidForTesting(c.peer_uid);
+    EXPECT_EQ(CreateServer(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  platform::kernel::SetPipePeerUidForTesting(std::nullopt);
+
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the live server's socket was replaced";
+  int client = Connect();
+  ASSERT_GE(client, 0);
+  int accepted = accept4(live, nullptr, nullptr, SOCK_CLOEXEC);
+  EXPECT_GE(accepted, 0) << "clients still reach the live server";
+  if (accepted >= 0) close(accepted);
+  close(client);
+  close(live);
+}
+
+TEST_F(PipeTest, RefusedDirectorySaysWhichAndWhy) {
+  const std::string other = m_base + "/elsewhere";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string reason;
+    DWORD error = ERROR_ACCESS_DENIED;
+  };
+  std::vector<Case> cases = {
+      {"open to others", [&] { mkdir(m_dir.c_str(), 0700); chmod(m_dir.c_str(), 0755); },
+       "open to other users, mode 0755"},
+      {"a symbolic link to a private folder", [&] { mkdir(other.c_str(), 0700); ASSERT_EQ(symlink(other.c_str(), m_dir.c_str()), 0); },
+       "a symbolic link"},
+      {"a file", [&] { std::ofstream(m_dir) << "x"; }, "not a folder"},
+      {"under a missing folder", [&] { setenv("TAVELON_PIPE_DIR", (m_base + "/none/pipes").c_str(), 1); },
+       "cannot be created: No such file or directory", ERROR_PATH_NOT_FOUND},
+  };
+  if (geteuid() == 0) {
+    cases.push_back({"of another user", [&] { mkdir(m_dir.c_str(), 0700); ASSERT_EQ(chown(m_dir.c_str(), 4242, 4242), 0); },
+                     "owned by user 4242"});
+  }
+  for (const Case& c : cases) {
+    setenv("TAVELON_PIPE_DIR", m_dir.c_str(), 1);
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::remove_all(other);
+    c.make();
+    platform::kernel::PipeDirectoryCheck check = platform::kernel::CheckPipeDirectory();
+    EXPECT_EQ(check.path, std::getenv("TAVELON_PIPE_DIR")) << c.what;
+    EXPECT_EQ(check.error, c.error) << c.what;
+    EXPECT_EQ(check.reason, c.reason) << c.what;
+    EXPECT_EQ(platform::kernel::PipeDirectory(), "") << c.what;
+    EXPECT_EQ(CreateServer(), INVALID_HANDLE_VALUE) << c.what;
+  }
+  setenv("TAVELON_PIPE_DIR", m_dir.c_str(), 1);
+  std::filesystem::remove_all(m_dir);
+  platform::kernel::PipeDirectoryCheck made = platform::kernel::CheckPipeDirectory();
+  EXPECT_EQ(made.error, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(made.path, m_dir);
+  EXPECT_EQ(made.reason, "");
 }
 
 TEST_F(PipeTest, NamesOutsideThePipeSpaceAreRefused) {
