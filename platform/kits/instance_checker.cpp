@@ -44,12 +44,6 @@ bool ParseNumber(std::string_view text, T* value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-void RestoreToFront(HWND window, const std::string&, WPARAM) {
-  if (!window || !IsWindow(window)) return;
-  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  SetForegroundWindow(window);
-}
-
 void CloseAsByCloseBox(HWND window, int) {
   if (window && IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
 }
@@ -61,6 +55,7 @@ struct CInstanceChecker::Server {
   // The pending wait for the next client; the pipe writes into it until it is closed.
   OVERLAPPED connect{};
   UINT_PTR timer = 0;
+  bool serving = false;  // the first instance registered
   int idle_polls = 0;
 
   ~Server() {
@@ -84,36 +79,40 @@ CInstanceChecker::CInstanceChecker(LPCTSTR pszName) : m_channel(std::string(kCha
 
 CInstanceChecker::~CInstanceChecker() = default;
 
-BOOL CInstanceChecker::IsOtherInstanceRunning() const {
-  if (m_server) return FALSE;  // the channel is ours
-  HANDLE probe = CreateFileA(m_channel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    CloseHandle(probe);
-    return TRUE;
-  }
-  // A full queue of waiting clients still means somebody serves the channel.
-  return GetLastError() == ERROR_PIPE_BUSY ? TRUE : FALSE;
-}
-
-BOOL CInstanceChecker::RegisterFirstInstance(HWND window) {
-  if (m_server) {
-    m_window = window;
-    return TRUE;
-  }
-  // The pipe layer replaces a socket left behind by an instance that died, so a live
-  // first instance has to be asked for before the name is taken.
-  if (IsOtherInstanceRunning()) {
-    SetLastError(ERROR_ALREADY_EXISTS);
-    return FALSE;
-  }
+// The pipe layer binds the name in one step with the check that nobody serves it, and
+// replaces only a socket nobody listens on, so the first to take the channel is the one
+// first instance.
+DWORD CInstanceChecker::TakeChannel() {
+  if (m_server) return ERROR_SUCCESS;
   auto server = std::make_unique<Server>();
   server->pipe = CreateNamedPipeA(m_channel.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
                                   1, kMaxRequest, kMaxRequest, 0, nullptr);
-  if (server->pipe == INVALID_HANDLE_VALUE) return FALSE;
-  server->timer = SetTimer(nullptr, 0, kPollMs, PollTimer);
-  if (server->timer) ServingCheckers()[server->timer] = this;
+  if (server->pipe == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_PIPE_BUSY ? static_cast<DWORD>(ERROR_ALREADY_EXISTS) : error;
+  }
   m_server = std::move(server);
+  return ERROR_SUCCESS;
+}
+
+BOOL CInstanceChecker::IsOtherInstanceRunning() {
+  DWORD error = TakeChannel();
+  SetLastError(error);
+  return error == ERROR_ALREADY_EXISTS ? TRUE : FALSE;
+}
+
+BOOL CInstanceChecker::RegisterFirstInstance(HWND window) {
+  if (DWORD error = TakeChannel()) {
+    SetLastError(error);
+    return FALSE;
+  }
   m_window = window;
+  Server& server = *m_server;
+  if (!server.serving) {
+    server.serving = true;
+    server.timer = SetTimer(nullptr, 0, kPollMs, PollTimer);
+    if (server.timer) ServingCheckers()[server.timer] = this;
+  }
   return TRUE;
 }
 
@@ -133,7 +132,17 @@ void CInstanceChecker::SetActivateHandler(ActivateHandler handler) { m_on_activa
 
 void CInstanceChecker::SetCloseHandler(CloseHandler handler) { m_on_close = std::move(handler); }
 
+void CInstanceChecker::BringToFront(HWND window) {
+  if (!window || !IsWindow(window)) return;
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetForegroundWindow(window);
+}
+
 BOOL CInstanceChecker::Send(const std::string& request) const {
+  if (m_server) {  // the channel is ours: there is no other instance to ask
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
   if (request.size() > kMaxRequest) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -149,7 +158,7 @@ BOOL CInstanceChecker::Send(const std::string& request) const {
 }
 
 int CInstanceChecker::ServeRequests() {
-  if (!m_server) return 0;
+  if (!m_server || !m_server->serving) return 0;
   Server& server = *m_server;
   int handled = 0;
   for (int round = 0; round < kMaxPerServe; ++round) {
@@ -186,7 +195,7 @@ bool CInstanceChecker::Handle(const std::string& request) {
     if (m_on_activate)
       m_on_activate(m_window, command_line, data);
     else
-      RestoreToFront(m_window, command_line, data);
+      BringToFront(m_window);
     return true;
   }
   if (text.starts_with(kClose)) {

@@ -87,8 +87,23 @@ TEST_F(InstanceCheckerTest, AloneNothingAnswers) {
   CInstanceChecker second("Alone");
   EXPECT_EQ(second.ChannelName(), "\\\\.\\pipe\\CInstanceChecker_MMF_Alone");
   EXPECT_FALSE(second.IsOtherInstanceRunning());
-  EXPECT_FALSE(second.ActivateOtherInstance());
+  EXPECT_TRUE(second.HoldsChannel()) << "finding none took the channel";
+  EXPECT_FALSE(second.ActivateOtherInstance()) << "there is no other instance to ask";
   EXPECT_FALSE(second.QuitOtherInstance(0));
+  EXPECT_TRUE(CInstanceChecker("Alone").IsOtherInstanceRunning());
+}
+
+TEST_F(InstanceCheckerTest, RequestsWaitUntilTheFirstInstanceRegisters) {
+  CInstanceChecker first("Early");
+  Record(first);
+  ASSERT_FALSE(first.IsOtherInstanceRunning());
+  ASSERT_TRUE(CInstanceChecker("Early").ActivateOtherInstance("/deals/a.bri", 0));
+  EXPECT_EQ(first.ServeRequests(), 0) << "no window to bring forward yet";
+  ASSERT_TRUE(first.RegisterFirstInstance(kMainWindow));
+  EXPECT_EQ(first.ServeRequests(), 1);
+  ASSERT_EQ(m_requests.size(), 1u);
+  EXPECT_EQ(m_requests[0].window, kMainWindow);
+  EXPECT_EQ(m_requests[0].command_line, "/deals/a.bri");
 }
 
 TEST_F(InstanceCheckerTest, SecondInstanceActivatesOrClosesTheFirst) {
@@ -154,7 +169,6 @@ TEST_F(InstanceCheckerTest, ForeignPeersAreRefusedBothWays) {
 
   // As a client: the first instance runs as another user, so it is not ours to ask.
   CInstanceChecker second("Guarded");
-  EXPECT_FALSE(second.IsOtherInstanceRunning());
   EXPECT_FALSE(second.QuitOtherInstance(0));
   // As the server: a client of another user is turned away unread.
   int stranger = RawClient("Guarded", "CLOSE 0");
@@ -213,6 +227,85 @@ TEST_F(InstanceCheckerTest, RequestsAreServedFromTheMessageLoop) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   ASSERT_EQ(m_requests.size(), 1u) << "the checker's thread timer served it";
   EXPECT_EQ(m_requests[0].kind, "activate");
+}
+
+// The descriptors of an instance started by the race test below: it waits for the start
+// signal (end of file), writes its verdict and holds on until told to end (end of file).
+constexpr int kRaceGoFd = 3;
+constexpr int kRaceVerdictFd = 4;
+constexpr int kRaceHoldFd = 5;
+
+// Run by the test below as one of the instances started at the same moment.
+TEST(InstanceCheckerChild, StartsAtTheSignal) {
+  const char* name = getenv("KITS_RACE_INSTANCE");
+  if (!name) GTEST_SKIP() << "only run as the child of another test";
+  char byte = 0;
+  ASSERT_EQ(read(kRaceGoFd, &byte, 1), 0);
+  CInstanceChecker instance(name);
+  // As the program starts: the check, then its main window registers when it is first.
+  const bool first = !instance.IsOtherInstanceRunning();
+  if (first) {
+    EXPECT_TRUE(instance.RegisterFirstInstance(kMainWindow));
+  }
+  char verdict = first ? 'F' : 'S';
+  ASSERT_EQ(write(kRaceVerdictFd, &verdict, 1), 1);
+  EXPECT_EQ(read(kRaceHoldFd, &byte, 1), 0);
+}
+
+TEST_F(InstanceCheckerTest, OfInstancesStartedAtOnceExactlyOneIsTheFirst) {
+  constexpr int kInstances = 8;
+  constexpr int kRounds = 10;
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=InstanceCheckerChild.StartsAtTheSignal";
+  std::vector<std::string> env = {"KITS_RACE_INSTANCE=Race", "TAVELON_PIPE_DIR=" + m_base + "/pipes"};
+  for (char** e = environ; *e; ++e)
+    if (!std::string(*e).starts_with("TAVELON_PIPE_DIR=")) env.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv = {self.data(), filter.data(), nullptr};
+
+  for (int round = 0; round < kRounds; ++round) {
+    int go[2], verdicts[2], hold[2];
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(verdicts, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, go[0], kRaceGoFd);
+    posix_spawn_file_actions_adddup2(&actions, verdicts[1], kRaceVerdictFd);
+    posix_spawn_file_actions_adddup2(&actions, hold[0], kRaceHoldFd);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kInstances; ++i) {
+      pid_t child = 0;
+      if (posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        children.push_back(child);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(go[0]);
+    close(verdicts[1]);
+    close(hold[0]);
+    close(go[1]);  // all start now
+
+    int firsts = 0;
+    int answers = 0;
+    char verdict = 0;
+    while (answers < kInstances && read(verdicts[0], &verdict, 1) == 1) {
+      ++answers;
+      firsts += verdict == 'F';
+    }
+    close(verdicts[0]);
+    close(hold[1]);  // every instance has decided: all may end
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    ASSERT_EQ(children.size(), static_cast<size_t>(kInstances));
+    ASSERT_EQ(answers, kInstances) << "round " << round;
+    EXPECT_EQ(firsts, 1) << "round " << round;
+  }
 }
 
 // Run by the test below as the second instance's process.
