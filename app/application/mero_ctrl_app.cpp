@@ -3,9 +3,11 @@
 #include "app/application/command_line_switch.h"
 #include "app/application/log_path.h"
 #include "app/application/settings_problem_log.h"
+#include "app/application/start_arguments.h"
 #include "app/automation/automation_registration.h"
 #include "app/maindlg/main_dlg.h"
 #include "app/resources/resource.h"
+#include "common/fileutil/socket_folder.h"
 #include "common/log/log.h"
 #include "common/version/program_version.h"
 #include "debug.h"
@@ -21,6 +23,25 @@ constexpr DWORD kLogStateFileOpen = 16;
 // The application's registered window message; nothing sends it.
 UINT g_nAppMessage = 0;
 
+// A second start: the first instance comes to the front and opens the deal file given, if
+// any.
+void HandOverToFirstInstance(CInstanceChecker& checker, const std::string& dealFile) {
+  if (dealFile.empty()) {
+    checker.ActivateOtherInstance(nullptr, 0);
+    return;
+  }
+  if (!checker.ActivateOtherInstance(dealFile.c_str(), 0))
+    LOG_W("Could not hand %s to the running instance (error %lu)\n", dealFile.c_str(),
+          static_cast<unsigned long>(GetLastError()));
+}
+
+// This start could not take the single-instance channel: it runs without it, and says why.
+void WarnWithoutInstanceChannel(DWORD error) {
+  if (!WarnIfSocketFolderRefused("single-instance check"))
+    LOG_W("Single-instance channel cannot be made (error %lu); no single-instance check\n",
+          static_cast<unsigned long>(error));
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMeroCtrlApp, CWinApp)
@@ -35,6 +56,7 @@ CMeroCtrlApp::~CMeroCtrlApp() = default;
 
 BOOL CMeroCtrlApp::InitInstance() {
   m_pszAppName = kAppName;
+  StartArguments start;
 
   try {
     std::string logPath = LogPathInCurrentDirectory();
@@ -46,8 +68,9 @@ BOOL CMeroCtrlApp::InitInstance() {
     LOG_I("\n ** Application started %s\n ", GetProgramVersionRaw());
     LOG_I("\t %s\n", m_lpCmdLine ? m_lpCmdLine : "");
 
-    if (CommandLineHasSwitch(m_lpCmdLine, "-close")) m_bClose = TRUE;
-    if (CommandLineHasSwitch(m_lpCmdLine, "-console")) {
+    start = SplitStartArguments(GetArguments());
+    if (CommandLineHasSwitch(start.switchText.c_str(), "-close")) m_bClose = TRUE;
+    if (CommandLineHasSwitch(start.switchText.c_str(), "-console")) {
       ::AllocConsole();
     } else {
       LOG_I("No console mode\n");
@@ -86,15 +109,20 @@ BOOL CMeroCtrlApp::InitInstance() {
   CMainDlg dlg;
   m_pMainWnd = &dlg;
 
+  // Finding no other instance takes the channel for this one in the same step.
   if (dlg.m_InstanceChecker.IsOtherInstanceRunning()) {
     if (m_bClose) {
       dlg.m_InstanceChecker.QuitOtherInstance(0);
     } else {
-      dlg.m_InstanceChecker.ActivateOtherInstance(nullptr, 0);
+      HandOverToFirstInstance(dlg.m_InstanceChecker, start.dealFile);
     }
     m_pMainWnd = nullptr;
     return FALSE;
   }
+  if (!dlg.m_InstanceChecker.HoldsChannel()) WarnWithoutInstanceChannel(GetLastError());
+
+  for (const std::string& other : start.otherDealFiles) LOG_W("Only one deal file is opened, not %s\n", other.c_str());
+  if (!start.dealFile.empty()) dlg.OpenDealFile(start.dealFile);
 
   try {
     dlg.DoModal();

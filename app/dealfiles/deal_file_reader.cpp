@@ -1,4 +1,5 @@
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "app/dealfiles/dealfiles.h"
@@ -13,6 +14,16 @@ namespace {
 enum class Format { Bri, Dup };
 
 DWORD RecordSize(Format format) { return format == Format::Bri ? kBriRecordSize : kDupRecordSize; }
+
+// The format a name asks for. The whole path is searched, not only its extension, in any
+// case, and ".bri" wins.
+std::optional<Format> FormatOfName(const CString& fileName) {
+  CString lower = fileName;
+  lower.MakeLower();
+  if (lower.Find(".bri") >= 0) return Format::Bri;
+  if (lower.Find(".dup") >= 0) return Format::Dup;
+  return std::nullopt;
+}
 
 // The whole 64-bit size: a file of 4 GiB and one record must not pass for one record.
 bool DealFileSize(const char* name, ULONGLONG* size) {
@@ -139,14 +150,14 @@ BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>*
 
 }  // namespace
 
+BOOL IsDealFileName(const char* name) { return name && FormatOfName(name) ? TRUE : FALSE; }
+
 BOOL ReadDealFile(const CString& fileName, std::vector<t_deal>* deals) {
   if (deals == nullptr) return FALSE;
   ULONGLONG size = 0;
   if (!ExistingFileSize(fileName, &size)) return FALSE;
-  CString lower = fileName;
-  lower.MakeLower();
-  // The whole path is searched, not only its extension, and ".bri" wins.
-  if (lower.Find(".bri") >= 0) {
+  const std::optional<Format> format = FormatOfName(fileName);
+  if (format == Format::Bri) {
     LOG_I("This matches a bri file name\n");
     if (size % kBriRecordSize != 0) {
       LogWrongSize(size);
@@ -154,7 +165,7 @@ BOOL ReadDealFile(const CString& fileName, std::vector<t_deal>* deals) {
     }
     return ReadBriFile(fileName, deals);
   }
-  if (lower.Find(".dup") >= 0) {
+  if (format == Format::Dup) {
     LOG_I("This matches a dup file name\n");
     if (size % kDupRecordSize != 0) {
       LogWrongSize(size);

@@ -29,6 +29,8 @@ constexpr ULONGLONG kMaxDealFileSize = 16u * 1024 * 1024;
 // record fails validation ('W' "Card out of range in deal %i\n" or "Duplcate card in deal
 // %i\n", counting records from 1). Shows nothing to the user; never ends the program.
 BOOL ReadDealFile(const CString& fileName, std::vector<t_deal>* deals);
+// TRUE when ReadDealFile would pick a format for the name (".bri" or ".dup" in it).
+BOOL IsDealFileName(const char* name);
 // The readers of one format each, with the same contract; ReadDealFile calls them after
 // its own checks.
 BOOL ReadBriFile(const CString& fileName, std::vector<t_deal>* deals);

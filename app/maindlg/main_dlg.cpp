@@ -73,7 +73,12 @@ END_MESSAGE_MAP()
 CMainDlg::CMainDlg(CWnd* pParent)
     : CStatusDialog(CMainDlg::IDD, pParent, "MainDialog"),
       m_InstanceChecker("Tavelon"),
-      m_hIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+      m_hIcon(::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {
+  m_InstanceChecker.SetActivateHandler([this](HWND window, const std::string& commandLine, WPARAM) {
+    CInstanceChecker::BringToFront(window);
+    if (!commandLine.empty()) OnDealFileHandedOver(commandLine);
+  });
+}
 
 CMainDlg::~CMainDlg() {
   // An automation object that outlives the dialog must not reach it any more.
@@ -175,9 +180,35 @@ BOOL CMainDlg::CanExit() {
   return FALSE;
 }
 
+void CMainDlg::OpenDealFile(const std::string& path) { m_PendingDealFile = path; }
+
+void CMainDlg::OnDealFileHandedOver(const std::string& path) {
+  // Another process sent the text: it is the name of a file to load and nothing more.
+  if (path.find('\0') != std::string::npos) {
+    LOG_W("Handed-over deal file name holds a NUL character; not opened\n");
+    return;
+  }
+  LOG_I("Deal file %s handed over by a second start\n", path.c_str());
+  OpenDealFile(path);
+}
+
+void CMainDlg::OpenPendingDealFile() {
+  if (!m_PendingDealFile) return;
+  const std::string path = std::move(*m_PendingDealFile);
+  m_PendingDealFile.reset();
+  auto* page = dynamic_cast<Page_CardDistribution*>(Page(kPageCardDistribution));
+  if (!page) return;
+  LOG_I("Opening deal file %s\n", path.c_str());
+  // Told before it is shown, so that it loads this file in place of the remembered one.
+  page->OpenFile(CString(path.c_str()));
+  ShowCardDistribution();
+}
+
 void CMainDlg::SetIdleDriver(IdleDriver driver) { Driver() = std::move(driver); }
 
 LRESULT CMainDlg::OnKickIdle(WPARAM, LPARAM) {
+  // Before the watch, whose first pass may show the card-distribution page as well.
+  OpenPendingDealFile();
   TheMachineWatch().Pass(*this);
   if (Driver()) Driver()(*this);
   return TRUE;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/maindlg/machine_watch.h"
 #include "app/pages/page_host.h"
@@ -56,6 +58,10 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
   void RegisterStatusBar();
   // TRUE when no automation object exists; otherwise hides the dialog.
   BOOL CanExit();
+  // Loads the deal file on the card-distribution page, as choosing it with "Load file"
+  // would, and shows that page: at the next idle pass of this dialog's own loop, so never
+  // under an open box or file dialog. A later file before then takes its place.
+  void OpenDealFile(const std::string& path);
 
   // Null when there is no such page.
   CZvGenericChildDialog* Page(int nPage) const;
@@ -94,7 +100,12 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
 
  private:
   void CreatePages();
+  // A second start handed over a deal file through the instance channel.
+  void OnDealFileHandedOver(const std::string& path);
+  void OpenPendingDealFile();
   void EnableMachineButtons(BOOL enable) override;
   void ShowCardDistribution() override;
   void RepaintStatusBar() override;
+
+  std::optional<std::string> m_PendingDealFile;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "common/fileutil/socket_folder.h"
 #include "common/log/log.h"
 #include "common/usb/usb_test_hooks.h"
 #include "platform/kernel/files.h"
@@ -43,6 +44,7 @@ bool CreateEmulatorPipe(int index) {
                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
                                 kPipeBufferSize, kPipeBufferSize, kPipeDefaultTimeoutMs, nullptr);
   if (entry.pipe == INVALID_HANDLE_VALUE) {
+    WarnIfSocketFolderRefused("emulator pipes");
     LOG_I("Error opening pipe \r\n");
     return false;
   }

@@ -197,10 +197,12 @@ int AfxWinMain(int argc, char** argv) {
   app->m_exe_name = argc > 0 && argv[0] ? argv[0] : "";
   app->m_pszExeName = app->m_exe_name.c_str();
   app->m_command_line.clear();
+  app->m_arguments.clear();
   for (int i = 1; i < argc; ++i) {
     if (!argv[i]) continue;
     if (!app->m_command_line.empty()) app->m_command_line += ' ';
     app->m_command_line += argv[i];
+    app->m_arguments.emplace_back(argv[i]);
   }
   app->m_lpCmdLine = app->m_command_line.data();
   if (!app->InitInstance()) {

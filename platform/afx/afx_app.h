@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afx_wnd.h"
 #include "platform/afx/app_name.h"
@@ -50,6 +51,9 @@ class CWinApp : public CCmdTarget {
   // Every AfxMessageBox arrives here.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
   virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+  // The arguments after the program name, each as given (m_lpCmdLine joins them, so a
+  // path with blanks is one argument only here).
+  const std::vector<std::string>& GetArguments() const { return m_arguments; }
 
   // Names only: the key under which the class library would keep profile settings.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
@@ -81,6 +85,7 @@ class CWinApp : public CCmdTarget {
   // The section's key, opened for reading or created for writing; null when it cannot be.
   HKEY OpenProfileSection(LPCTSTR lpszSection, bool bWrite);
   std::string m_command_line;
+  std::vector<std::string> m_arguments;
   std::string m_registry_key;
   std::string m_exe_name;
 };

@@ -195,6 +195,8 @@ void Driver::StoreSettings() {
 void Driver::Run(const Scenario& scenario) {
   Prepare();
   if (::testing::Test::HasFatalFailure()) return;
+  if (m_options.prepare) m_options.prepare(m_scratch);
+  if (::testing::Test::HasFatalFailure()) return;
   StartMachine();
   if (::testing::Test::HasFatalFailure()) return;
   app::resources::RegisterResources();

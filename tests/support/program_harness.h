@@ -82,6 +82,10 @@ struct ProgramOptions {
   // A scratch folder shared by several runs (settings kept across a restart); empty for a
   // folder of the run's own.
   std::string scratch;
+  // Run in the program's process before it starts, once the scratch folders exist (the
+  // pipe folder is <scratch>/pipes, the working folder <scratch>/cwd): files to put there,
+  // a folder to spoil.
+  std::function<void(const std::string& scratch)> prepare;
   // The speed of the program's clock (platform/clock/clock.h). Frozen by default: time
   // passes only while the program, the machine and the scenario all wait, so no time-out
   // passes because the test machine is busy, and waits cost no real time.

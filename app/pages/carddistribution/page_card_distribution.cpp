@@ -73,6 +73,12 @@ void Page_CardDistribution::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (bShow) {
     m_pDealViewer->SetDealVisible(m_Profile.GetProfileInt(kParametersSection, kDealVisibleEntry, 0) != 0);
+    if (m_FileToOpen) {
+      const CString path = *m_FileToOpen;
+      m_FileToOpen.reset();
+      LoadChosenFile(path);
+      return;
+    }
     LOG_D("Loading last filename\n");
     CString name = m_Profile.GetProfileString(kSection, kFilenameEntry, "");
     if (name.IsEmpty()) {
@@ -110,12 +116,24 @@ void Page_CardDistribution::OnShowWindow(BOOL bShow, UINT nStatus) {
 
 void Page_CardDistribution::OnLoadFile() {
   std::optional<CString> chosen = ChooseFileToOpen(kDealFileFilter, this);
-  if (!chosen) return;
-  m_FileName.SetWindowText(*chosen);
+  if (chosen) LoadChosenFile(*chosen);
+}
+
+void Page_CardDistribution::OpenFile(const CString& path) {
+  if (GetSafeHwnd() && (GetStyle() & WS_VISIBLE)) {
+    m_FileToOpen.reset();
+    LoadChosenFile(path);
+  } else {
+    m_FileToOpen = path;
+  }
+}
+
+void Page_CardDistribution::LoadChosenFile(const CString& path) {
+  m_FileName.SetWindowText(path);
   m_StartDeal = -1;
   m_NumberOfDeals = -1;
   // The information text tells how the load went.
-  LoadFile(*chosen);
+  LoadFile(path);
 }
 
 BOOL Page_CardDistribution::LoadFile(CString path) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/dealfiles/deal.h"
@@ -30,6 +31,9 @@ class Page_CardDistribution : public CZvGenericChildDialog {
   BOOL LoadFile(CString path);
   // The viewer's texts and deal for the current deal of the range ("--" without a range).
   void UpdateDealInfo();
+  // Loads path as a choice with "Load file" does: at once while the page is shown,
+  // otherwise when it is shown next, in place of the remembered file.
+  void OpenFile(const CString& path);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -56,8 +60,12 @@ class Page_CardDistribution : public CZvGenericChildDialog {
   int m_StartDeal = -1;      // 1-based; -1: not set
 
  private:
+  // What a file chosen with "Load file" gets: the name in the field, a range to fit anew.
+  void LoadChosenFile(const CString& path);
   // Marks a range field as refused: light red, with the focus.
   static void RefuseField(CFocusEditCtrl& field);
   // Starts the tool whose path the parameters page keeps under that entry.
   void RunTool(const char* entry);
+
+  std::optional<CString> m_FileToOpen;  // loaded at the next show
 };

@@ -1,5 +1,5 @@
-// The start-up's switch search, log location and the pieces in which settings problems
-// are logged.
+// The start-up's switch search, its deal-file argument, log location and the pieces in
+// which settings problems are logged.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include "app/application/command_line_switch.h"
 #include "app/application/log_path.h"
 #include "app/application/settings_problem_log.h"
+#include "app/application/start_arguments.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -35,6 +36,31 @@ TEST(CommandLineSwitch, UnanchoredSearchFindsTheSwitchAnywhere) {
   for (const SwitchCase& c : cases)
     EXPECT_EQ(CommandLineHasSwitch(c.command_line, c.pattern), c.found)
         << (c.command_line ? c.command_line : "(null)") << " / " << c.pattern;
+}
+
+TEST(StartArguments, TheDealFileIsNoPartOfTheSwitchText) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string deal_file;
+    std::string switch_text;
+    std::vector<std::string> other_deal_files;
+  };
+  const Case cases[] = {
+      {{}, "", "", {}},
+      {{"-close"}, "", "-close", {}},
+      {{"/deals/team-close.bri"}, "/deals/team-close.bri", "", {}},
+      {{"-console", "/a b/x.DUP", "x-closey"}, "/a b/x.DUP", "-console x-closey", {}},
+      {{"/d/1.bri", "/d/2.dup"}, "/d/1.bri", "", {"/d/2.dup"}},
+      {{"-x.bri", "/d/notes.txt"}, "", "-x.bri /d/notes.txt", {}},  // a switch, and no deal file
+      {{"/Embedding"}, "", "/Embedding", {}},
+  };
+  for (const Case& c : cases) {
+    StartArguments start = SplitStartArguments(c.arguments);
+    std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
+    EXPECT_EQ(start.dealFile, c.deal_file) << shown;
+    EXPECT_EQ(start.switchText, c.switch_text) << shown;
+    EXPECT_EQ(start.otherDealFiles, c.other_deal_files) << shown;
+  }
 }
 
 class LogPathTest : public ::testing::Test {
@@ -75,6 +101,16 @@ TEST_F(LogPathTest, LongCurrentDirectoryIsKeptWhole) {
     ASSERT_EQ(::chdir(".."), 0);
     ASSERT_EQ(::rmdir(part.c_str()), 0);
   }
+}
+
+// The same: a test that changes the current directory and goes back afterwards.
+class StartArgumentsInDirectory : public LogPathTest {};
+
+TEST_F(StartArgumentsInDirectory, RelativeDealFileIsTakenFromTheCurrentDirectory) {
+  ASSERT_EQ(::chdir(m_scratch.Path().c_str()), 0);
+  char cwd[4096] = {};
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(SplitStartArguments({"deals/a b.bri"}).dealFile, std::string(cwd) + "/deals/a b.bri");
 }
 
 TEST_F(LogPathTest, RemovedCurrentDirectoryGivesTheBareName) {
