@@ -30,10 +30,8 @@ int SecondStart(Program& p, const std::vector<std::string>& args) {
   std::vector<std::string> argv{TAVELON_PROGRAM};
   argv.insert(argv.end(), args.begin(), args.end());
   // Its own settings: a start writes the automation class's entries.
-  program_e2e::Process second(program_e2e::Launch{argv,
-                                                  {"TAVELON_DISPLAY=headless", "TAVELON_REGISTRY_DIR=" + p.Scratch() + "/settings-second"},
-                                                  p.Scratch() + "/other",
-                                                  p.Scratch() + "/second.txt"});
+  std::vector<std::string> env{"TAVELON_DISPLAY=headless", "TAVELON_REGISTRY_DIR=" + p.Scratch() + "/settings-second"};
+  program_e2e::Process second(program_e2e::Launch{argv, env, p.Scratch() + "/other", p.Scratch() + "/second.txt"});
   int code = -1;
   return second.WaitEnded(20000, &code) ? code : -1;
 }
@@ -131,7 +129,8 @@ TEST(ProgramSingleInstance, RefusedSocketFolderIsAWarningAndTheProgramGoesOn) {
        "a symbolic link"},
   };
   if (::geteuid() == 0) {
-    cases.push_back({"another user's", [](const std::string& pipes) { ASSERT_EQ(::chown(pipes.c_str(), 4242, 4242), 0); },
+    cases.push_back({"another user's",
+                     [](const std::string& pipes) { ASSERT_EQ(::chown(pipes.c_str(), 4242, 4242), 0); },
                      "owned by user 4242"});
   }
   for (const Case& c : cases) {

@@ -14,7 +14,8 @@ TEST_F(LinkTest, EmulatorPipesInARefusedFolderAreAWarning) {
   ASSERT_EQ(chmod(pipes.c_str(), 0750), 0);
   EXPECT_FALSE(StartEmulatorPipes());
   m_pipesOn = true;
-  EXPECT_TRUE(m_log.Has('W', "Socket folder " + pipes + " refused (open to other users, mode 0750): no emulator pipes"));
+  EXPECT_TRUE(
+      m_log.Has('W', "Socket folder " + pipes + " refused (open to other users, mode 0750): no emulator pipes"));
 
   // The machines on USB are still found, and the search does not warn again.
   StartMachine(termsim::TransportKind::Hid);

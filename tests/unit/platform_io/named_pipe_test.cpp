@@ -97,14 +97,22 @@ TEST_F(PipeTest, RefusedDirectorySaysWhichAndWhy) {
   std::vector<Case> cases = {
       {"open to others", [&] { mkdir(m_dir.c_str(), 0700); chmod(m_dir.c_str(), 0755); },
        "open to other users, mode 0755"},
-      {"a symbolic link to a private folder", [&] { mkdir(other.c_str(), 0700); ASSERT_EQ(symlink(other.c_str(), m_dir.c_str()), 0); },
+      {"a symbolic link to a private folder",
+       [&] {
+         mkdir(other.c_str(), 0700);
+         ASSERT_EQ(symlink(other.c_str(), m_dir.c_str()), 0);
+       },
        "a symbolic link"},
       {"a file", [&] { std::ofstream(m_dir) << "x"; }, "not a folder"},
       {"under a missing folder", [&] { setenv("TAVELON_PIPE_DIR", (m_base + "/none/pipes").c_str(), 1); },
        "cannot be created: No such file or directory", ERROR_PATH_NOT_FOUND},
   };
   if (geteuid() == 0) {
-    cases.push_back({"of another user", [&] { mkdir(m_dir.c_str(), 0700); ASSERT_EQ(chown(m_dir.c_str(), 4242, 4242), 0); },
+    cases.push_back({"of another user",
+                     [&] {
+                       mkdir(m_dir.c_str(), 0700);
+                       ASSERT_EQ(chown(m_dir.c_str(), 4242, 4242), 0);
+                     },
                      "owned by user 4242"});
   }
   for (const Case& c : cases) {
