@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/kernel/handles.h"
+#include "platform/types/hex_value.h"
 
 namespace link_internal {
 
@@ -16,16 +17,7 @@ bool WaitForMutex(HANDLE mutex, DWORD limit_ms) {
   }
 }
 
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
+using platform::HexValue;
 
 bool ScanHex(const char* text, unsigned width, DWORD* value) {
   if (!text) return false;

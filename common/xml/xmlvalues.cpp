@@ -6,17 +6,9 @@
 #include "common/log/log.h"
 #include "common/xml/xml.h"
 #include "common/xml/xmlcontents.h"
+#include "platform/types/hex_value.h"
 
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
+using platform::HexValue;
 
 bool xml::GetValue(const char* tag, char* buf, DWORD size) {
   if (size > 0) buf[0] = 0;

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstring>
 
+#include "platform/types/hex_value.h"
 
 namespace {
 
@@ -22,17 +22,11 @@ constexpr NamedColor kNames[] = {
     {"aqua", RGB(0, 255, 255)},
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 bool ParseHex(const char* text, COLORREF* rgb) {
   if (std::strlen(text) != 7 || text[0] != '#') return false;
   int channel[3];
   for (int i = 0; i < 3; ++i) {
-    int high = HexDigit(text[1 + 2 * i]), low = HexDigit(text[2 + 2 * i]);
+    int high = platform::HexValue(text[1 + 2 * i]), low = platform::HexValue(text[2 + 2 * i]);
     if (high < 0 || low < 0) return false;
     channel[i] = high * 16 + low;
   }
