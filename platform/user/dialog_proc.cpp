@@ -19,7 +19,7 @@ namespace {
 // Messages whose dialog-procedure result is the message result itself, not DWLP_MSGRESULT.
 bool ResultIsDirect(UINT message) {
   return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_INITDIALOG ||
-         message == WM_QUERYDRAGICON || message == 0x0039 /* WM_COMPAREITEM */ || message == 0x002E /* WM_VKEYTOITEM */ ||
+         message == WM_QUERYDRAGICON || message == 0x0039 /* WM_COMPAREITEM */ || message == WM_VKEYTOITEM ||
          message == 0x002F /* WM_CHARTOITEM */;
 }
 

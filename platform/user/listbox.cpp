@@ -131,10 +131,23 @@ LRESULT Mouse(HWND hwnd, ListBoxState& state, UINT message, LPARAM lparam) {
   }
 }
 
+// A list with LBS_WANTKEYBOARDINPUT asks its parent first: -2 the parent handled the key,
+// -1 the list handles it, 0 or more the list handles it from that item.
+int AskParentAboutKey(HWND hwnd, ListBoxState& state, WPARAM vk) {
+  WindowPtr w = Peek(hwnd);
+  if (!(StyleOf(hwnd) & LBS_WANTKEYBOARDINPUT) || !w || !w->IsChild() || !w->parent) return -1;
+  int caret = Multiple(hwnd) ? state.caret : std::max(state.selection, 0);
+  auto wparam = static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(vk), static_cast<WORD>(caret))));
+  return static_cast<int>(SendMessageA(w->parent, WM_VKEYTOITEM, wparam, reinterpret_cast<LPARAM>(hwnd)));
+}
+
 LRESULT KeyDown(HWND hwnd, ListBoxState& state, WPARAM vk) {
+  int asked = AskParentAboutKey(hwnd, state, vk);
+  if (asked == -2 || !IsWindow(hwnd)) return 0;
   int count = state.items.Count();
   if (count == 0) return 0;
   int from = Multiple(hwnd) ? state.caret : std::max(state.selection, 0);
+  if (asked >= 0) from = std::min(asked, count - 1);
   int page = std::max(VisibleItems(hwnd, state) - 1, 1);
   int to = from;
   switch (vk) {

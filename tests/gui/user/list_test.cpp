@@ -99,6 +99,46 @@ TEST_F(ListTest, UserSelectionNotifiesAndRedrawsOldAndNewItems) {
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
 }
 
+LRESULT g_key_answer = -1;
+
+bool AnswerKeys(HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+  if (message != WM_VKEYTOITEM) return false;
+  *result = g_key_answer;
+  return true;
+}
+
+TEST_F(ListTest, ListsThatWantKeyboardInputAskTheirParentFirst) {
+  SetHook(AnswerKeys);
+  HWND list = Make("ListBox", LBS_WANTKEYBOARDINPUT);
+  for (const char* s : {"a", "b", "c", "d", "e"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SetFocus(list);
+  struct Case {
+    LRESULT answer;
+    int selected;
+  };
+  // -2: the parent handled the key; -1: the list moves as usual; 3: the list moves from item 3.
+  const Case cases[] = {{-2, 1}, {-1, 2}, {3, 4}};
+  for (const Case& c : cases) {
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    g_key_answer = c.answer;
+    Log().clear();
+    Press(VK_DOWN);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.selected) << c.answer;
+    std::vector<Seen> asked = Of(WM_VKEYTOITEM, m_parent);
+    ASSERT_EQ(asked.size(), 1u) << c.answer;
+    EXPECT_EQ(LOWORD(asked[0].wparam), VK_DOWN);
+    EXPECT_EQ(HIWORD(asked[0].wparam), 1);  // the item the key meets
+    EXPECT_EQ(asked[0].lparam, reinterpret_cast<LPARAM>(list));
+  }
+  // Without the style the parent is not asked.
+  HWND plain = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE, 200, 10, 100, 80, m_parent, nullptr, nullptr, nullptr);
+  SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+  SetFocus(plain);
+  Log().clear();
+  Press(VK_DOWN);
+  EXPECT_EQ(Count(WM_VKEYTOITEM), 0);
+}
+
 TEST_F(ListTest, AnEmptyFocusedListDrawsOnlyAFocusRectangle) {
   SetHook(OwnerDraw);
   HWND list = Make("ListBox", LBS_OWNERDRAWFIXED);
