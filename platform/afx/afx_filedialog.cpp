@@ -1,14 +1,12 @@
 #include "platform/afx/afx_filedialog.h"
 
 #include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/afx/afx_app.h"
+#include "platform/afx/file_chooser_builtin.h"
 #include "platform/display/display.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
@@ -17,162 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : int { kFolder = 100, kList = 101, kName = 102, kTypes = 103 };
-
-struct Chooser {
-  CFileDialog* owner_object = nullptr;
-  std::vector<CFileDialog::Filter> filters;
-  bool open = true;
-  DWORD flags = 0;
-  std::string folder;
-  std::string def_ext;
-  std::string result;
-};
-
-std::string CurrentFolder() {
-  std::error_code error;
-  fs::path cwd = fs::current_path(error);
-  return error ? std::string("/") : cwd.string();
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
-// Fills the list: sub-folders as "[name]" first, then the matching files, each sorted.
-void Fill(HWND dialog, Chooser& chooser) {
-  SetDlgItemTextA(dialog, kFolder, chooser.folder.c_str());
-  HWND list = GetDlgItem(dialog, kList);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  std::vector<std::string> folders{".."};
-  std::vector<std::string> files;
-  int type = static_cast<int>(SendDlgItemMessageA(dialog, kTypes, CB_GETCURSEL, 0, 0));
-  std::error_code error;
-  for (fs::directory_iterator it(chooser.folder, fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;
-    std::error_code kind_error;
-    if (it->is_directory(kind_error)) {
-      folders.push_back(name);
-    } else if (type < 0 || type >= static_cast<int>(chooser.filters.size()) ||
-               CFileDialog::Matches(chooser.filters[static_cast<std::size_t>(type)], name)) {
-      files.push_back(name);
-    }
-  }
-  std::sort(folders.begin() + 1, folders.end());
-  std::sort(files.begin(), files.end());
-  for (const std::string& f : folders) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("[" + f + "]").c_str()));
-  for (const std::string& f : files) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-}
-
-void Enter(HWND dialog, Chooser& chooser, const std::string& name) {
-  fs::path target = fs::path(chooser.folder) / name;
-  std::error_code error;
-  fs::path normal = fs::weakly_canonical(target, error);
-  chooser.folder = error ? target.string() : normal.string();
-  SetDlgItemTextA(dialog, kName, "");
-  Fill(dialog, chooser);
-}
-
-// OK: a folder name opens the folder; a file name ends the dialog when it passes the
-// flags' checks.
-void Accept(HWND dialog, Chooser& chooser) {
-  char text[MAX_PATH * 4];
-  GetDlgItemTextA(dialog, kName, text, sizeof text);
-  std::string name = text;
-  if (name.empty()) return;
-  fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::path(chooser.folder) / name;
-  if (IsFolder(path.string())) {
-    Enter(dialog, chooser, path.string());
-    return;
-  }
-  if (!path.has_extension() && !chooser.def_ext.empty()) path += "." + chooser.def_ext;
-  std::error_code error;
-  bool exists = fs::exists(path, error);
-  if (chooser.open && (chooser.flags & OFN_FILEMUSTEXIST) && !exists) {
-    MessageBoxA(dialog, (path.filename().string() + "\nFile not found.").c_str(), "Open", MB_OK | MB_ICONWARNING);
-    return;
-  }
-  if (!chooser.open && (chooser.flags & OFN_OVERWRITEPROMPT) && exists &&
-      MessageBoxA(dialog, (path.filename().string() + " already exists.\nDo you want to replace it?").c_str(), "Save As",
-                  MB_YESNO | MB_ICONWARNING) != IDYES) {
-    return;
-  }
-  chooser.result = path.string();
-  EndDialog(dialog, IDOK);
-}
-
-INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* chooser = reinterpret_cast<Chooser*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      chooser = reinterpret_cast<Chooser*>(lparam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lparam);
-      HWND types = GetDlgItem(dialog, kTypes);
-      for (const auto& f : chooser->filters) SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.text.c_str()));
-      DWORD index = chooser->owner_object->m_ofn.nFilterIndex;
-      SendMessageA(types, CB_SETCURSEL, index > 0 ? index - 1 : 0, 0);
-      SetDlgItemTextA(dialog, kName, chooser->result.c_str());
-      Fill(dialog, *chooser);
-      return TRUE;
-    }
-    case WM_COMMAND: {
-      if (!chooser) return FALSE;
-      int id = LOWORD(wparam);
-      int code = HIWORD(wparam);
-      if (id == IDOK) {
-        Accept(dialog, *chooser);
-      } else if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-      } else if (id == kTypes && code == CBN_SELCHANGE) {
-        Fill(dialog, *chooser);
-      } else if (id == kList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
-        HWND list = GetDlgItem(dialog, kList);
-        int sel = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-        char item[MAX_PATH * 4] = "";
-        if (sel < 0 || SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >= static_cast<LRESULT>(sizeof item)) {
-          return TRUE;
-        }
-        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item));
-        std::string entry = item;
-        bool folder = entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
-        if (folder && code == LBN_DBLCLK) {
-          Enter(dialog, *chooser, entry.substr(1, entry.size() - 2));
-        } else if (!folder) {
-          SetDlgItemTextA(dialog, kName, entry.c_str());
-          if (code == LBN_DBLCLK) Accept(dialog, *chooser);
-        }
-      }
-      return TRUE;
-    }
-    default: return FALSE;
-  }
-}
-
-platform::user::DialogTemplate ChooserTemplate(const char* title) {
-  using platform::user::DialogItem;
-  platform::user::DialogTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-  t.cx = 260;
-  t.cy = 180;
-  t.title = title;
-  t.font_face = "MS Shell Dlg";
-  t.point_size = 8;
-  t.items = {
-      DialogItem{WC_STATICA, "Look in:", -1, SS_LEFT, 0, 7, 7, 40, 10},
-      DialogItem{WC_STATICA, "", kFolder, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 50, 7, 203, 10},
-      DialogItem{WC_LISTBOXA, "", kList, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, 0, 7, 20, 246, 104},
-      DialogItem{WC_STATICA, "File name:", -1, SS_LEFT, 0, 7, 130, 45, 10},
-      DialogItem{WC_EDITA, "", kName, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_VISIBLE, 0, 55, 128, 140, 13},
-      DialogItem{WC_STATICA, "Files of type:", -1, SS_LEFT, 0, 7, 148, 45, 10},
-      DialogItem{WC_COMBOBOXA, "", kTypes, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE, 0, 55, 146, 140, 80},
-      DialogItem{WC_BUTTONA, "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 203, 127, 50, 14},
-      DialogItem{WC_BUTTONA, "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, 203, 145, 50, 14},
-  };
-  for (DialogItem& item : t.items) item.style |= WS_VISIBLE;
-  return t;
+std::optional<std::string> Choose(const platform::afx::FileChooserSetup& setup, HWND owner) {
+  return platform::afx::RunBuiltinChooser(setup, owner);
 }
 
 }  // namespace
@@ -238,33 +82,30 @@ bool CFileDialog::Matches(const Filter& filter, const std::string& name) {
 
 INT_PTR CFileDialog::DoModal() {
   m_path.clear();
-  const char* title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (m_bOpenFileDialog ? "Open" : "Save As");
-  std::string chosen;
-  auto scripted = platform::display::Current().FileDialogAnswer(!m_bOpenFileDialog, title);
+  platform::afx::FileChooserSetup setup;
+  setup.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (m_bOpenFileDialog ? "Open" : "Save As");
+  setup.open = m_bOpenFileDialog;
+  setup.flags = m_ofn.Flags;
+  setup.filters = ParseFilter(m_ofn.lpstrFilter);
+  setup.filter_index = m_ofn.nFilterIndex;
+  setup.initial_folder = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
+  setup.initial_name = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
+  setup.def_ext = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
+  std::optional<std::string> chosen;
+  auto scripted = platform::display::Current().FileDialogAnswer(!m_bOpenFileDialog, setup.title);
   if (scripted) {
-    if (!*scripted) return IDCANCEL;
-    chosen = **scripted;
+    chosen = *scripted;
   } else {
-    Chooser chooser;
-    chooser.owner_object = this;
-    chooser.filters = ParseFilter(m_ofn.lpstrFilter);
-    chooser.open = m_bOpenFileDialog;
-    chooser.flags = m_ofn.Flags;
-    chooser.folder = m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : CurrentFolder();
-    chooser.def_ext = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
-    chooser.result = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
-    platform::user::DialogTemplate t = ChooserTemplate(title);
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : (parent ? parent->m_hWnd : nullptr);
-    INT_PTR result = DialogBoxIndirectParamA(nullptr, &t, owner, ChooserProc, reinterpret_cast<LPARAM>(&chooser));
-    if (result != IDOK) return IDCANCEL;
-    chosen = chooser.result;
+    chosen = Choose(setup, owner);
   }
+  if (!chosen) return IDCANCEL;
   // A path longer than the caller's buffer is refused rather than cut.
-  if (!m_ofn.lpstrFile || chosen.size() + 1 > m_ofn.nMaxFile) return IDCANCEL;
-  std::copy(chosen.begin(), chosen.end(), m_ofn.lpstrFile);
-  m_ofn.lpstrFile[chosen.size()] = '\0';
-  m_path = chosen;
+  if (!m_ofn.lpstrFile || chosen->size() + 1 > m_ofn.nMaxFile) return IDCANCEL;
+  std::copy(chosen->begin(), chosen->end(), m_ofn.lpstrFile);
+  m_ofn.lpstrFile[chosen->size()] = '\0';
+  m_path = *chosen;
   return IDOK;
 }
 

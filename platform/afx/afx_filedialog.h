@@ -1,7 +1,6 @@
-// CFileDialog: the file chooser of the program, a modal dialog of our own with the folder
-// shown, its sub-folders and the files that match the chosen filter, a name field and a
-// list of filters written as "Deal files (*.bri)|*.bri|All files (*.*)|*.*||". A display
-// without a person in front of it (headless) answers from its script instead.
+// CFileDialog: the file dialog of the program, with filters written as
+// "Deal files (*.bri)|*.bri|All files (*.*)|*.*||". It shows the program's own chooser;
+// a display without a person in front of it (headless) answers from its script instead.
 #pragma once
 
 #include <string>

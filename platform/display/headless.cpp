@@ -157,6 +157,8 @@ void AnswerMessageBox(int button, DWORD after_ms) { Backend().BoxAnswers().push_
 std::vector<MessageBoxRecord> ShownMessageBoxes() { return Backend().BoxRecords(); }
 void ClearMessageBoxes() { Backend().BoxRecords().clear(); }
 void AnswerFileDialog(std::optional<std::string> path) { Backend().FileAnswers().push_back(std::move(path)); }
+
+void ShowFileDialogs(bool show) { Backend().SetShowFileDialogs(show); }
 int BeepCount() { return Backend().Beeps(); }
 PointerShape CurrentCursor() { return Backend().Cursor(); }
 void SetForeignClipboard(std::string mime, std::vector<std::uint8_t> data) { Backend().SetForeign(std::move(mime), std::move(data)); }

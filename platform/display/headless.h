@@ -57,8 +57,11 @@ void AnswerMessageBox(int button, DWORD after_ms = 0);
 std::vector<MessageBoxRecord> ShownMessageBoxes();
 void ClearMessageBoxes();
 
-// File dialogs: a path, or nullopt to cancel. With none queued a dialog is cancelled.
+// File dialogs: a path, or nullopt to cancel. With none queued a dialog is cancelled,
+// unless ShowFileDialogs(true) asked for the real choosers (the desktop's through the
+// portal, or the program's own) to come up and be driven by the test.
 void AnswerFileDialog(std::optional<std::string> path);
+void ShowFileDialogs(bool show);
 
 // What the program asked of the desktop: beeps, the cursor shape, the clipboard.
 int BeepCount();

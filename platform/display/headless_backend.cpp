@@ -107,7 +107,10 @@ std::optional<ScriptedAnswer> HeadlessBackend::MessageBoxAnswer(const MessageBox
 }
 
 std::optional<std::optional<std::string>> HeadlessBackend::FileDialogAnswer(bool, std::string_view) {
-  if (m_file_answers.empty()) return std::optional<std::string>{};
+  if (m_file_answers.empty()) {
+    if (m_show_file_dialogs) return std::nullopt;
+    return std::optional<std::string>{};
+  }
   std::optional<std::string> answer = m_file_answers.front();
   m_file_answers.pop_front();
   return answer;
@@ -117,6 +120,7 @@ void HeadlessBackend::Reset() {
   m_box_answers.clear();
   m_box_records.clear();
   m_file_answers.clear();
+  m_show_file_dialogs = false;
   m_foreign.clear();
   m_offer = nullptr;
   m_offer_types.clear();

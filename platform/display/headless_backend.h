@@ -61,6 +61,7 @@ class HeadlessBackend final : public Backend {
   std::deque<ScriptedAnswer>& BoxAnswers() { return m_box_answers; }
   std::vector<MessageBoxRecord>& BoxRecords() { return m_box_records; }
   std::deque<std::optional<std::string>>& FileAnswers() { return m_file_answers; }
+  void SetShowFileDialogs(bool show) { m_show_file_dialogs = show; }
   int Beeps() const { return m_beeps; }
   PointerShape Cursor() const { return m_cursor; }
   void SetForeign(std::string mime, std::vector<std::uint8_t> data);
@@ -78,6 +79,7 @@ class HeadlessBackend final : public Backend {
   std::deque<ScriptedAnswer> m_box_answers;
   std::vector<MessageBoxRecord> m_box_records;
   std::deque<std::optional<std::string>> m_file_answers;
+  bool m_show_file_dialogs = false;
   std::vector<std::string> m_offer_types;
   ClipboardProvider m_offer;
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> m_foreign;

@@ -42,6 +42,13 @@ TEST_F(HeadlessTest, FileDialogsAreAnsweredInOrderAndCancelledWithoutAnAnswer) {
   auto unscripted = backend.FileDialogAnswer(true, "Save");
   ASSERT_TRUE(unscripted.has_value());
   EXPECT_FALSE(unscripted->has_value());
+  // Asked to, the desktop leaves unscripted dialogs to the real choosers, until reset.
+  headless::ShowFileDialogs(true);
+  headless::AnswerFileDialog(std::string("/tmp/deals.dup"));
+  EXPECT_EQ(backend.FileDialogAnswer(false, "Open").value_or(std::nullopt), "/tmp/deals.dup");
+  EXPECT_FALSE(backend.FileDialogAnswer(false, "Open").has_value());
+  headless::ResetScript();
+  EXPECT_TRUE(backend.FileDialogAnswer(false, "Open").has_value());
 }
 
 }  // namespace

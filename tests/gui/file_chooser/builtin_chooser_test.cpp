@@ -1,0 +1,172 @@
+// The program's own chooser, for desktops without a portal: a double click opens a folder,
+// Backspace in the list goes up, the home folder is one click away, and a typed path
+// opens a folder or chooses a file.
+#include <filesystem>
+
+#include "chooser_fixture.h"
+#include "platform/clock/clock.h"
+#include "platform/display/headless.h"
+#include "support/env_guard.h"
+#include "support/scratch_dir.h"
+
+namespace file_chooser_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace headless = platform::display::headless;
+using platform::afx::kChooserHome;
+using platform::afx::kChooserList;
+using platform::afx::kChooserName;
+
+constexpr char kDealFilter[] = "BRI files (*.bri)|*.bri|All files (*.*)|*.*||";
+
+bool Lists(HWND chooser, const std::string& entry) {
+  HWND list = ChooserItem(chooser, kChooserList);
+  return SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str())) >= 0;
+}
+
+class BuiltinChooserTest : public FileChooserTest {
+ protected:
+  void SetUp() override {
+    FileChooserTest::SetUp();
+    m_env.Set("TAVELON_FILE_CHOOSER", "builtin");
+    root = fs::canonical(m_scratch.Path()).string();
+    deals = root + "/deals";
+    sub = deals + "/sub";
+    home = root + "/home";
+    fs::create_directories(sub);
+    fs::create_directories(home);
+    for (const std::string& file : {deals + "/club.bri", deals + "/notes.txt", sub + "/inner.bri", home + "/mine.bri"}) {
+      test_support::ScratchDir::Write(file, "x");
+    }
+    m_env.Set("HOME", home);
+    platform::clock::SetRate(0.0);
+  }
+
+  // Runs an open dialog that starts in `folder`, driven by the steps.
+  INT_PTR RunOpen(const std::string& folder, std::vector<ChooserDriver::Step> steps, std::string* chosen = nullptr) {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_OVERWRITEPROMPT, kDealFilter);
+    dialog.m_ofn.hwndOwner = Owner();
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    ChooserDriver driver(std::move(steps));
+    INT_PTR result = dialog.DoModal();
+    EXPECT_TRUE(driver.Done());
+    if (chosen) *chosen = static_cast<const char*>(dialog.GetPathName());
+    return result;
+  }
+
+  std::string root, deals, sub, home;
+  HWND chooser = nullptr;
+
+  ChooserDriver::Step Found() {
+    return [this] {
+      chooser = FindShown("Open");
+      return chooser != nullptr;
+    };
+  }
+
+ private:
+  test_support::ScratchDir m_scratch;
+  test_support::EnvGuard m_env;
+};
+
+TEST_F(BuiltinChooserTest, DoubleClickOpensAFolderAndChoosesAFile) {
+  std::string chosen;
+  INT_PTR result = RunOpen(deals, {Found(),
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), deals);
+                                     EXPECT_TRUE(Lists(chooser, "club.bri"));
+                                     EXPECT_FALSE(Lists(chooser, "notes.txt"));
+                                     return DoubleClickEntry(chooser, "[sub]");
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), sub);
+                                     return DoubleClickEntry(chooser, "inner.bri");
+                                   }},
+                           &chosen);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, sub + "/inner.bri");
+}
+
+TEST_F(BuiltinChooserTest, BackspaceInTheListGoesUpAndInTheNameFieldEdits) {
+  INT_PTR result = RunOpen(sub, {Found(),
+                                 [&] {
+                                   SetFocus(ChooserItem(chooser, kChooserList));
+                                   headless::Key(VK_BACK);
+                                   return true;
+                                 },
+                                 [&] {
+                                   EXPECT_EQ(ShownFolder(chooser), deals);
+                                   EXPECT_TRUE(Lists(chooser, "[sub]"));
+                                   SetFocus(ChooserItem(chooser, kChooserName));
+                                   headless::Type("ab\b");
+                                   return true;
+                                 },
+                                 [&] {
+                                   EXPECT_EQ(TextOf(ChooserItem(chooser, kChooserName)), "a");
+                                   EXPECT_EQ(ShownFolder(chooser), deals);
+                                   CancelChooser(chooser);
+                                   return true;
+                                 }});
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(BuiltinChooserTest, HomeFolderIsOneClickAway) {
+  std::string chosen;
+  INT_PTR result = RunOpen(sub, {Found(),
+                                 [&] {
+                                   ClickCenter(ChooserItem(chooser, kChooserHome));
+                                   return true;
+                                 },
+                                 [&] {
+                                   EXPECT_EQ(ShownFolder(chooser), home);
+                                   return DoubleClickEntry(chooser, "mine.bri");
+                                 }},
+                           &chosen);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, home + "/mine.bri");
+}
+
+TEST_F(BuiltinChooserTest, TypedPathsOpenFoldersAndChooseFiles) {
+  struct Case {
+    std::string typed;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {deals + "/club.bri", deals + "/club.bri"},  // absolute
+      {"sub/inner.bri", sub + "/inner.bri"},       // from the folder shown
+      {"~/mine.bri", home + "/mine.bri"},          // from the home folder
+  };
+  for (const Case& c : cases) {
+    std::string chosen;
+    INT_PTR result = RunOpen(deals, {Found(), [&] {
+                                       SetFocus(ChooserItem(chooser, kChooserName));
+                                       headless::Type(c.typed + "\r");
+                                       return true;
+                                     }},
+                             &chosen);
+    EXPECT_EQ(result, IDOK) << c.typed;
+    EXPECT_EQ(chosen, c.chosen) << c.typed;
+  }
+  // A typed folder opens it and the dialog stays.
+  INT_PTR result = RunOpen(deals, {Found(),
+                                   [&] {
+                                     SetFocus(ChooserItem(chooser, kChooserName));
+                                     headless::Type("~\r");
+                                     return true;
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), home);
+                                     headless::Type(sub + "\r");
+                                     return true;
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), sub);
+                                     CancelChooser(chooser);
+                                     return true;
+                                   }});
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+}  // namespace
+}  // namespace file_chooser_test
