@@ -7,6 +7,7 @@
 
 #include "platform/afx/afx_app.h"
 #include "platform/afx/file_chooser_builtin.h"
+#include "platform/afx/file_chooser_portal.h"
 #include "platform/display/display.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
@@ -15,7 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The desktop's chooser when a portal answers, the program's own otherwise.
 std::optional<std::string> Choose(const platform::afx::FileChooserSetup& setup, HWND owner) {
+  using Kind = platform::afx::PortalChoice::Kind;
+  if (platform::afx::PortalChooserWanted()) {
+    platform::afx::PortalChoice choice = platform::afx::ChooseThroughPortal(setup, owner);
+    if (choice.kind == Kind::Chosen) return choice.path;
+    if (choice.kind == Kind::Cancelled) return std::nullopt;
+  }
   return platform::afx::RunBuiltinChooser(setup, owner);
 }
 

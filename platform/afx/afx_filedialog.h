@@ -1,6 +1,8 @@
 // CFileDialog: the file dialog of the program, with filters written as
-// "Deal files (*.bri)|*.bri|All files (*.*)|*.*||". It shows the program's own chooser;
-// a display without a person in front of it (headless) answers from its script instead.
+// "Deal files (*.bri)|*.bri|All files (*.*)|*.*||". It shows the desktop's own file
+// chooser when an XDG desktop portal answers, and the program's own chooser otherwise or
+// when TAVELON_FILE_CHOOSER is "builtin". A display without a person in front of it
+// (headless) answers from its script instead.
 #pragma once
 
 #include <string>
