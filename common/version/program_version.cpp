@@ -6,21 +6,14 @@
 
 namespace {
 
-// The version number; a test build has a '*' right after it ("1.13*").
-#define TAVELON_VERSION_NUMBER "1.13"
-
-// The build time, "yy.mm.dd.hh:mm.ss" local time, is set by the build when it is configured;
-// this stands in for a build that does not set it.
-#ifndef TAVELON_BUILD_TIME
-#define TAVELON_BUILD_TIME "08.10.06.12:58.15"
-#endif
-
 constexpr std::size_t kMarkerLength = 8;  // "VERSION:"
 constexpr std::size_t kDisplaySize = 80;
 
-// Kept in the executable even where nothing seems to read it: tools search program files
-// for the text behind "VERSION:".
-__attribute__((used)) const char kVersionMarker[] = "VERSION:" TAVELON_VERSION_NUMBER " " TAVELON_BUILD_TIME;
+// The version number (a test build has a '*' right after it, "1.13*") and the time this
+// release was made, "yy.mm.dd.hh:mm.ss". A constant, never the time of a build, so two
+// builds of one source show the same version. Kept in the executable even where nothing
+// seems to read it: tools search program files for the text behind "VERSION:".
+__attribute__((used)) const char kVersionMarker[] = "VERSION:1.13 08.10.06.12:58.15";
 
 static_assert(sizeof kVersionMarker <= kDisplaySize, "the display buffer starts as a copy of the marker");
 

@@ -1,4 +1,4 @@
-// The program's own version: its text "1.13 yy.mm.dd.hh:mm.ss" (number and build time),
+// The program's own version: its text "1.13 08.10.06.12:58.15" (number and build time),
 // kept in the executable behind the marker "VERSION:" by which the firmware-image readers
 // find versions in files, and its display form for the title bar, the about page and the
 // start-up log line.

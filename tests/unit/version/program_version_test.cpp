@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "platform/kernel/time.h"
@@ -16,10 +15,9 @@ struct ProgramVersionTest : ::testing::Test {
   void TearDown() override { platform::kernel::SetTimeZone(nullptr); }
 };
 
-TEST_F(ProgramVersionTest, ReleaseVersionWithItsBuildTime) {
-  const std::string raw = GetProgramVersionRaw();
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(raw, m, std::regex(R"(1\.13 (\d\d)\.(\d\d)\.(\d\d)\.(\d\d):(\d\d)\.(\d\d))"))) << raw;
+TEST_F(ProgramVersionTest, ReleaseVersionWithItsFixedBuildTime) {
+  // The same text in every build of the program, whenever it was built.
+  EXPECT_STREQ(GetProgramVersionRaw(), "1.13 08.10.06.12:58.15");
   EXPECT_STREQ(GetProgramVersionString(), "1.13 rel");
   EXPECT_TRUE(IsProgramRelease());
 
@@ -27,13 +25,10 @@ TEST_F(ProgramVersionTest, ReleaseVersionWithItsBuildTime) {
   EXPECT_EQ(GetProgramVersion(&version), 1);
   EXPECT_TRUE(version.valid);
   EXPECT_EQ(version, Version("1.13"));
-  EXPECT_GT(version.GetBuildTime(), 0);
 
   // The build time reads back in the text form of the machine's time.
   char text[kDateTimeTextSize];
-  const std::string expected = "20" + m.str(1) + "." + m.str(2) + "." + m.str(3) + " " + m.str(4) + "." + m.str(5) +
-                               ":" + m.str(6);
-  EXPECT_EQ(FormatTermTime(GetProgramBuildTime(), text), expected);
+  EXPECT_STREQ(FormatTermTime(GetProgramBuildTime(), text), "2008.10.06 12.58:15");
 }
 
 TEST_F(ProgramVersionTest, MarkerIsInTheExecutable) {
