@@ -11,7 +11,8 @@
 
 namespace firmware {
 
-// A firmware file opened for reading (shared for reading).
+// A firmware file opened for reading (shared for reading); regular files only, so that a
+// device or other endless source is not read as one.
 class InputFile {
  public:
   explicit InputFile(const char* name);

@@ -41,6 +41,23 @@ void SetOpenError(const std::string& path) {
   else SetLastErrorFromErrno();
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// An open that refused to follow a link fails with ELOOP, or with EEXIST when it was to
+// create the file exclusively; both are told apart from other causes by looking.
+void SetCreateError(const std::string& path, int flags) {
+  int error = errno;
+  if ((flags & O_NOFOLLOW) && (error == ELOOP || error == EEXIST) && IsSymbolicLink(path)) {
+    SetLastError(ERROR_STOPPED_ON_SYMLINK);
+    return;
+  }
+  errno = error;
+  SetOpenError(path);
+}
+
 // stat(2) (lstat(2) unless follow); false with the last error set.
 bool StatPath(const std::string& path, struct stat* st, bool follow) {
   if (path.empty()) {
@@ -52,10 +69,11 @@ bool StatPath(const std::string& path, struct stat* st, bool follow) {
   return false;
 }
 
-int OpenFlags(DWORD access) {
+int OpenFlags(DWORD access, DWORD file_flags) {
   // Non-blocking so that opening a FIFO planted under a file's name cannot hang the caller;
   // such nodes are refused after the open, and regular files ignore the flag.
   int flags = O_CLOEXEC | O_NONBLOCK;
+  if (file_flags & FILE_FLAG_NO_SYMLINK) flags |= O_NOFOLLOW;
   bool reads = AccessReads(access);
   bool writes = AccessWrites(access);
   if (reads && writes) flags |= O_RDWR;
@@ -77,7 +95,7 @@ int OpenByDisposition(const std::string& path, int flags, DWORD creation, bool* 
       }
       if (errno == EINTR) continue;
       if (errno != ENOENT || creation == OPEN_EXISTING || creation == TRUNCATE_EXISTING) {
-        SetOpenError(path);
+        SetCreateError(path, flags);
         return -1;
       }
     }
@@ -85,7 +103,7 @@ int OpenByDisposition(const std::string& path, int flags, DWORD creation, bool* 
     if (fd >= 0) return fd;
     if (errno == EEXIST && creation != CREATE_NEW) continue;  // created meanwhile: open it
     if (errno == EINTR) continue;
-    SetOpenError(path);
+    SetCreateError(path, flags);
     return -1;
   }
   SetLastError(ERROR_GEN_FAILURE);
@@ -202,7 +220,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     return INVALID_HANDLE_VALUE;
   }
   bool existed = false;
-  int fd = OpenByDisposition(path, OpenFlags(access), creation, &existed);
+  int fd = OpenByDisposition(path, OpenFlags(access, flags), creation, &existed);
   if (fd < 0) return INVALID_HANDLE_VALUE;
 
   struct stat st {};
@@ -277,6 +295,21 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
   if (!SizeOfHandle(file, &bytes)) return FALSE;
   size->QuadPart = static_cast<LONGLONG>(bytes);
   return TRUE;
+}
+
+DWORD GetFileType(HANDLE file) {
+  auto stream = LookupStream<StreamObject>(file);
+  if (!stream) return FILE_TYPE_UNKNOWN;
+  struct stat st {};
+  if (stream->Descriptor() < 0 || ::fstat(stream->Descriptor(), &st) != 0) {
+    SetLastError(ERROR_SUCCESS);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISREG(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
 }
 
 BOOL SetEndOfFile(HANDLE file) {

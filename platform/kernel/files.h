@@ -44,12 +44,22 @@
 #define FILE_FLAG_OVERLAPPED 0x40000000u
 // Accepted and ignored: Linux offers no unbuffered device I/O that the callers rely on.
 #define FILE_FLAG_NO_BUFFERING 0x20000000u
+// This layer's own: the last component of the name is not followed (O_NOFOLLOW), so a
+// symbolic link there is refused with ERROR_STOPPED_ON_SYMLINK instead of being written
+// through. (The bit of the original platform's FILE_FLAG_OPEN_REPARSE_POINT, which opens
+// the link itself and is not offered here.)
+#define FILE_FLAG_NO_SYMLINK 0x00200000u
 
 #define FILE_BEGIN 0u
 #define FILE_CURRENT 1u
 #define FILE_END 2u
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
+
+#define FILE_TYPE_UNKNOWN 0x0000u
+#define FILE_TYPE_DISK 0x0001u
+#define FILE_TYPE_CHAR 0x0002u
+#define FILE_TYPE_PIPE 0x0003u
 
 namespace platform::kernel {
 
@@ -86,6 +96,11 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* positi
 // fstat(2).
 DWORD GetFileSize(HANDLE file, LPDWORD high);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+// fstat(2) of the handle's descriptor: FILE_TYPE_DISK for a regular file, FILE_TYPE_CHAR
+// for a character or block device, FILE_TYPE_PIPE for a FIFO or socket; FILE_TYPE_UNKNOWN
+// for a handle without a descriptor (last error ERROR_SUCCESS) or no stream at all
+// (ERROR_INVALID_HANDLE).
+DWORD GetFileType(HANDLE file);
 // ftruncate(2) at the file pointer.
 BOOL SetEndOfFile(HANDLE file);
 // fsync(2).

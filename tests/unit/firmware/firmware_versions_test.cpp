@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/firmware/firmware_file.h"
 #include "common/firmware/image_conversion.h"
 #include "common/version/version.h"
 #include "support/scratch_dir.h"
@@ -106,6 +107,21 @@ TEST(FileVersions, CoreAndImageFilesAsVersions) {
   EXPECT_NE(version.GetBuildTime(), 0);
   ScratchDir::Write(user, "no marker");
   EXPECT_FALSE(GetImageFileVersion(user.c_str(), &version));
+  EXPECT_FALSE(version.valid);
+}
+
+TEST(FileVersions, DevicesAreNotReadAsFirmwareFiles) {
+  test_support::LogCapture log;
+  // /dev/zero never ends and never holds the marker: read as a file, the search for it
+  // would never return.
+  ASSERT_FALSE(firmware::InputFile("/dev/zero").IsOpen());
+  EXPECT_TRUE(log.Has('W', "/dev/zero is not a regular file\n"));
+  char text[firmware::kVersionTextSize] = "keep";
+  EXPECT_FALSE(ExtractVersionString("/dev/zero", text));
+  EXPECT_STREQ(text, "");
+  Version version("1.0");
+  EXPECT_FALSE(GetImageFileVersion("/dev/zero", &version));
+  EXPECT_FALSE(GetCoreFileVersion("/dev/zero", &version));
   EXPECT_FALSE(version.valid);
 }
 
