@@ -9,6 +9,7 @@
 // static ring costs no resident memory until it is used.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 template <class T, std::uint32_t SIZE>
@@ -67,6 +68,12 @@ class Queue {
   // Set by a push, cleared by Reset.
   bool Used() const noexcept { return m_used != 0; }
   const char* Name() const noexcept { return m_name[0] ? m_name : "undef"; }
+
+  // The slots' storage, so that an empty queue's memory can be handed back to the system:
+  // only the items between tail and head are ever read, so the other slots' bytes may be
+  // discarded at any time.
+  void* Storage() noexcept { return m_data; }
+  static constexpr std::size_t StorageSize() { return sizeof(T) * SIZE; }
 
  private:
   static constexpr std::uint32_t kMask = SIZE - 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/fileutil/working_file.h"
 #include "common/log/log.h"
 #include "platform/kernel/files.h"
 
@@ -15,8 +16,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // A handle closed when the scope ends.
 class FileHandle {
  public:
+  explicit FileHandle(HANDLE handle) : m_handle(handle) {}
   FileHandle(const char* name, DWORD access, DWORD share, DWORD creation)
-      : m_handle(CreateFileA(name, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+      : FileHandle(CreateFileA(name, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~FileHandle() {
     if (IsOpen()) CloseHandle(m_handle);
   }
@@ -126,7 +128,7 @@ int TrimFileToTail(const char* name, DWORD max_size, DWORD keep) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   DWORD size = 0;
   {
-    FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+    FileHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
     if (!file.IsOpen()) {
       LOG_W("Could not open the file %u\n", GetLastError());
       LOG_W("Could not open the file %s\n", name);
@@ -141,18 +143,18 @@ int TrimFileToTail(const char* name, DWORD max_size, DWORD keep) {
   try {
     bytes.reserve(size);
   } catch (const std::bad_alloc&) {
-    FileHandle emptied(name, GENERIC_WRITE, share, CREATE_ALWAYS);
+    FileHandle emptied(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
     LOG_W("Could allocate mem for file %s\n", name);
     return 0;
   }
   {
-    FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+    FileHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
     if (file.IsOpen()) ReadAll(file.Get(), &bytes);
   }
   LOG_T("Read %u from %s\n", static_cast<DWORD>(bytes.size()), name);
   // Never read before the buffer when the file holds fewer bytes than are to be kept.
   DWORD tail = std::min<DWORD>(keep, static_cast<DWORD>(bytes.size()));
-  FileHandle file(name, GENERIC_WRITE, share, CREATE_ALWAYS);
+  FileHandle file(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
   DWORD written = 0;
   if (file.IsOpen()) WriteFile(file.Get(), bytes.data() + (bytes.size() - tail), tail, &written, nullptr);
   LOG_T("Wrote %u to %s\n", written, name);

@@ -24,7 +24,8 @@ DWORD GetFileSizeByName(const char* name);
 int CompareFiles(const char* a, const char* b);
 // When the file is larger than max_size, rewrites it with its last keep bytes (the cut is
 // by bytes). 1 when the file is within the limit or was cut; 0 when it cannot be opened
-// or no memory could be had for it (then the file is left empty).
+// or no memory could be had for it (then the file is left empty). The file is the log's:
+// it is never opened through a symbolic link (see OpenWorkingFile).
 int TrimFileToTail(const char* name, DWORD max_size, DWORD keep);
 
 // Degrees from the first vector to the second, counter-clockwise in a y-up frame, 0 up

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/fileutil/fileutil.h"
+#include "common/fileutil/working_file.h"
 #include "common/log/log_state.h"
 #include "platform/kernel/diagnostics.h"
 #include "platform/kernel/files.h"
@@ -12,21 +13,23 @@ using namespace log_state;
 
 namespace {
 
-// Trims the file when it is too large and opens it for appending, so that a second
-// instance and the trace dump add their lines instead of overwriting ours.
+// Opens the file for appending, so that a second instance and the trace dump add their
+// lines instead of overwriting ours, and trims it when it is too large. It is opened
+// before it is trimmed: a symbolic link under its name is refused (a warning, not a
+// critical error, as it may be put there while the program runs) before anything is cut.
 bool OpenLogFile() {
-  if (g_log.max_size && FileExists(g_log.file_name)) {
+  HANDLE file = OpenWorkingFile(g_log.file_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_STOPPED_ON_SYMLINK) LOG_C("Could not open the log file\n");
+    return false;
+  }
+  if (g_log.max_size) {
     DWORD keep = static_cast<DWORD>(static_cast<std::uint64_t>(g_log.max_size) * 3 / 4);
     if (!TrimFileToTail(g_log.file_name, g_log.max_size, keep)) {
+      CloseHandle(file);
       LOG_C("Error handling log file\n");
       return false;
     }
-  }
-  HANDLE file = CreateFileA(g_log.file_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    LOG_C("Could not open the log file\n");
-    return false;
   }
   SetFilePointer(file, 0, nullptr, FILE_END);
   g_log.file = file;

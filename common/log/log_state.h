@@ -56,13 +56,10 @@ struct Globals {
 
 extern Globals g_log;
 extern Queue<t_logentry, 4096> g_output;
-// 4194304 entries of 172 bytes: about 688 MiB of zero-filled address space that is only
-// committed as entries are written. Sanitizer builds use a smaller ring: the leak checker
-// scans all static memory of every test process at exit, which takes seconds for 688 MiB.
-#ifndef TAVELON_TRACE_RING_SLOTS
-#define TAVELON_TRACE_RING_SLOTS 4194304
-#endif
-inline constexpr std::uint32_t kTraceRingSlots = TAVELON_TRACE_RING_SLOTS;
+// 65536 slots of 172 bytes (65535 entries, about 11 MB): zero-filled address space that is
+// only committed as entries are written, and handed back whenever the ring is emptied. A
+// ring that fills from the pings and polls of an idle program must not grow it for hours.
+inline constexpr std::uint32_t kTraceRingSlots = 65536;
 extern Queue<t_logentry, kTraceRingSlots> g_trace;
 extern Queue<t_lowlevelentry, 1024> g_low_level;
 

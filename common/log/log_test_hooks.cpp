@@ -31,3 +31,8 @@ void LogResetForTest() {
   thread_table::Clear();
   LogSetCriticalTraceHook(nullptr);
 }
+
+void* TraceRingStorageForTest(std::size_t* bytes) {
+  *bytes = g_trace.StorageSize();
+  return g_trace.Storage();
+}

@@ -5,31 +5,39 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/fileutil/working_file.h"
 #include "common/log/log_state.h"
 #include "common/log/log_write.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/thread.h"
+#include "platform/kernel/virtual_memory.h"
 
 using namespace log_state;
 
 namespace {
 
-FILE* OpenLowLevelOutput(const char* file_name) {
+// The low-level part's destination, or null. Neither the named file nor the log file is
+// opened through a symbolic link.
+HANDLE OpenLowLevelOutput(const char* file_name) {
   if (file_name) {
-    FILE* out = std::fopen(platform::kernel::NativePath(file_name).c_str(), "w");
-    if (!out) LOG_W("Could not open %s\n", file_name);
-    return out;
+    HANDLE out = OpenWorkingFile(file_name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+    if (out != INVALID_HANDLE_VALUE) return out;
+    LOG_W("Could not open %s\n", file_name);
+    return nullptr;
   }
   // Only while the log writes its file: a dump must not create a file the log never opened.
   if (!FlagSet(kFileEnabled) || !g_log.file) return nullptr;
   // A second writer on the log file: appending keeps both writers' lines.
-  FILE* out = std::fopen(platform::kernel::NativePath(g_log.file_name).c_str(), "a");
-  if (!out) {
-    LOG_W("Could not open log\n");
-    ClearFlag(kFileEnabled);
-  }
-  return out;
+  HANDLE out = OpenWorkingFile(g_log.file_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  if (out != INVALID_HANDLE_VALUE) return out;
+  LOG_W("Could not open log\n");
+  ClearFlag(kFileEnabled);
+  return nullptr;
 }
+
+// An empty ring keeps none of its memory: the pages written since it was last emptied go
+// back to the system.
+void ReleaseTraceRing() { DiscardVirtualMemory(g_trace.Storage(), g_trace.StorageSize()); }
 
 void DumpTraceRing(DWORD thread_id) {
   t_logentry e;
@@ -47,17 +55,19 @@ void DumpTraceRing(DWORD thread_id) {
     WriteConsoleLine(line, 12);
     WriteLogFile(line);
   }
+  ReleaseTraceRing();
 }
 
-void DumpLowLevel(FILE* out) {
+void DumpLowLevel(HANDLE out) {
   g_log.low_level_dumping = true;
   t_lowlevelentry e;
   while (g_low_level.Pop(&e)) {
     char line[96];
     std::snprintf(line, sizeof line, "\t %010lu, %s:%i\n", static_cast<unsigned long>(e.ms), e.text, static_cast<int>(e.value));
     if (FlagSet(kEcho)) std::fputs(line, stdout);
-    size_t length = std::strlen(line);
-    if (out && std::fwrite(line, 1, length, out) != length) LOG_W("Error writing dump\n");
+    DWORD length = static_cast<DWORD>(std::strlen(line));
+    DWORD written = 0;
+    if (out && (!WriteFile(out, line, length, &written, nullptr) || written != length)) LOG_W("Error writing dump\n");
   }
   g_log.low_level_dumping = false;
 }
@@ -90,13 +100,13 @@ int LogDumpTrace(DWORD, const char* file_name) {
   DWORD thread_id = GetCurrentThreadId();
   SetFlag(kTraceFrozen);
   LOG_I("Dumping tracelog\n");
-  FILE* low_level = OpenLowLevelOutput(file_name);
+  HANDLE low_level = OpenLowLevelOutput(file_name);
   DumpTraceRing(thread_id);
   LOG_I("Dumping tracelog done\n");
   LOG_I("Dumping lowlevel tracelog\n");
   DumpLowLevel(low_level);
   LOG_I("Dumping lowlevel tracelog done\n");
-  if (low_level) std::fclose(low_level);
+  if (low_level) CloseHandle(low_level);
   ClearFlag(kTraceFrozen);
   if (g_log.file) FlushFileBuffers(g_log.file);
   return 1;
@@ -104,5 +114,6 @@ int LogDumpTrace(DWORD, const char* file_name) {
 
 void TraceResetRings() {
   g_trace.Reset();
+  ReleaseTraceRing();
   g_low_level.Reset();
 }

@@ -19,7 +19,8 @@ int TraceWrite(char type, const char* file, WORD line, DWORD extra, const char* 
 int LowLevelTrace(const char* text, DWORD value);
 // Writes the calling thread's trace entries to console and log file (other threads'
 // entries are dropped) and the low-level records to file_name, or without a name to the
-// log file; empties both. Returns 1.
+// log file; empties both, and the trace ring's memory goes back to the system. Returns 1.
 int LogDumpTrace(DWORD ignored, const char* file_name);
-// Empties both rings by their indices (stopping the log).
+// Empties both rings by their indices (stopping the log); the trace ring's memory goes
+// back to the system.
 void TraceResetRings();

@@ -1,6 +1,7 @@
 #include "common/fileutil/fileutil.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -80,6 +81,13 @@ TEST(Files, TrimToTail) {
     EXPECT_EQ(ScratchDir::Read(dir / "log.txt"), content.substr(content.size() - c.size_after));
   }
   EXPECT_EQ(TrimFileToTail((dir / "missing.txt").c_str(), 100, 75), 0);
+
+  // The log's name standing for another file: that file is neither cut nor rewritten.
+  const std::string content(150, 'x');
+  ScratchDir::Write(dir / "elsewhere.txt", content);
+  ASSERT_EQ(::symlink((dir / "elsewhere.txt").c_str(), (dir / "link.txt").c_str()), 0);
+  EXPECT_EQ(TrimFileToTail((dir / "link.txt").c_str(), 100, 75), 0);
+  EXPECT_EQ(ScratchDir::Read(dir / "elsewhere.txt"), content);
 }
 
 TEST(Geometry, VectorAngle) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +112,43 @@ TEST_F(LogTest, UnopenableFileFailsTheStartButConsoleOutputGoesOn) {
   EXPECT_NE(console.find("Init failed\n"), std::string::npos);
   LOG_I("still here\n");
   EXPECT_NE(console.find("still here\n"), std::string::npos);
+}
+
+// The log's name stands for some other file (here a large one of the user's): the log
+// refuses it, at the start and at a reopen, without cutting or writing it and without
+// making it a critical error.
+TEST_F(LogTest, ALinkUnderTheLogsNameIsRefusedAndItsTargetLeftAlone) {
+  static int criticals = 0;
+  criticals = 0;
+  LogSetCriticalCallback([](char*) { ++criticals; });
+  const std::string target = dir / "elsewhere.dat";
+  const std::string content(3000, 'u');
+  ScratchDir::Write(target, content);
+  auto warned = [this] {
+    return std::regex_search(console, std::regex(" W .*Tavelon\\.txt is a symbolic link, not opened\n"));
+  };
+
+  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  LogSetMaxSize(1000);
+  EXPECT_EQ(LogInit(16), 0x1000u);
+  LOG_I("not written through the link\n");
+  EXPECT_EQ(ScratchDir::Read(target), content);
+  EXPECT_TRUE(warned()) << console;
+
+  // The same when the link appears while the program runs.
+  console.clear();
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_I("first write reopens\n");
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  platform::clock::Advance(5001);
+  LOG_I("reopen due\n");
+  LOG_I("not written through the link\n");
+  EXPECT_EQ(LogGetState(), 0x1000u);
+  EXPECT_EQ(ScratchDir::Read(target), content);
+  EXPECT_TRUE(warned()) << console;
+  EXPECT_EQ(criticals, 0);
 }
 
 TEST_F(LogTest, FileIsTrimmedWhenTooLargeAtAReopen) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/log/logentry.h"
 #include "log_fixture.h"
 
 namespace {
@@ -75,6 +82,20 @@ TEST_F(Trace, LowLevelRecordsGoToANamedFileWhichIsReplaced) {
   EXPECT_NE(lines[1].find(", second:7"), std::string::npos);
 }
 
+TEST_F(Trace, ALinkUnderTheDumpsNameIsNotWrittenThrough) {
+  ASSERT_EQ(LogInit(16), 16u);
+  const std::string target = dir / "elsewhere.txt";
+  ScratchDir::Write(target, "precious");
+  ASSERT_EQ(::symlink(target.c_str(), (dir / "test.txt").c_str()), 0);
+  LowLevelTrace("record", 1);
+  LOG_T("still dumped\n");
+  LogDumpTrace(0, (dir / "test.txt").c_str());
+  EXPECT_EQ(ScratchDir::Read(target), "precious");
+  std::string text = FileText();
+  EXPECT_NE(text.find("test.txt is a symbolic link, not opened\n"), std::string::npos) << text;
+  EXPECT_NE(DumpedLines(text).find("still dumped"), std::string::npos);
+}
+
 TEST_F(Trace, LowLevelRecordsWithoutANameAreAppendedToTheLogFile) {
   ASSERT_EQ(LogInit(16), 16u);
   LowLevelTrace("value", 3);
@@ -97,6 +118,62 @@ TEST_F(Trace, UnopenableNamedFileLosesOnlyTheLowLevelPart) {
   std::string text = FileText();
   EXPECT_NE(text.find("Could not open "), std::string::npos);
   EXPECT_NE(DumpedLines(text).find("still dumped"), std::string::npos);
+}
+
+// Slots of the ring written by the statements: the newest 65535 entries are kept.
+constexpr int kRingEntries = 65535;
+
+void FillRing(int count) {
+  for (int i = 0; i < count; ++i) LOG_T("entry %d\n", i);
+}
+
+// Bytes of the ring's storage that are resident in memory.
+std::size_t ResidentRingBytes() {
+  std::size_t size = 0;
+  auto start = reinterpret_cast<std::uintptr_t>(TraceRingStorageForTest(&size));
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = start / page * page;
+  std::vector<unsigned char> resident((start + size - first + page - 1) / page);
+  if (::mincore(reinterpret_cast<void*>(first), start + size - first, resident.data()) != 0) return SIZE_MAX;
+  return static_cast<std::size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) *
+         page;
+}
+
+TEST_F(Trace, RingHoldsTheNewest65535Entries) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LogDumpTrace(0, nullptr);  // starts from an empty ring
+  const std::size_t earlier = Lines(DumpedLines(FileText())).size();
+  FillRing(kRingEntries + 1);
+  LogDumpTrace(0, nullptr);
+  std::vector<std::string> dumped = Lines(DumpedLines(FileText()));
+  dumped.erase(dumped.begin(), dumped.begin() + static_cast<std::ptrdiff_t>(earlier));
+  ASSERT_EQ(dumped.size(), static_cast<std::size_t>(kRingEntries));
+  EXPECT_TRUE(dumped.front().ends_with(" entry 1")) << dumped.front();
+  EXPECT_TRUE(dumped.back().ends_with(" entry 65535")) << dumped.back();
+}
+
+TEST_F(Trace, AnEmptiedRingGivesItsMemoryBack) {
+  constexpr std::size_t kFullRing = 65536 * sizeof(t_logentry);
+  struct Case {
+    const char* name;
+    void (*empty)();
+  };
+  const Case cases[] = {
+      {"dump", [] { LogDumpTrace(0, nullptr); }},
+      {"reopen", [] {
+         LogInit(256);
+         LogInit(16);
+       }},
+  };
+  ASSERT_EQ(LogInit(16), 16u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillRing(kRingEntries);
+    EXPECT_GE(ResidentRingBytes(), kFullRing - 2 * 4096);
+    c.empty();
+    EXPECT_LE(ResidentRingBytes(), std::size_t{4} * 4096) << "only what was written since";
+    console.clear();
+  }
 }
 
 TEST_F(Trace, ReopenEmptiesTheRingAndTracingGoesOnAfterIt) {
