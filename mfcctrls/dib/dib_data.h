@@ -10,6 +10,7 @@
 #include "mfcctrls/dib/dib_info.h"
 #include "platform/afx/afx_gdiobj.h"
 #include "platform/afx/afx_runtime.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/global_memory.h"
 
 class CDibData : public CObject {
@@ -41,7 +42,10 @@ class CDibData : public CObject {
   BOOL SetDIBits(HBITMAP hBitmap);
   HBITMAP CreateDIBitmap();
   HBITMAP LoadDIB(LPCSTR path);
-  BOOL SaveDIB(LPCSTR path, CBitmap* pbmpSrc = nullptr, BOOL bCompress = FALSE);
+  // Writes a ".bmp" file, created by the disposition given (CREATE_ALWAYS replaces, and
+  // CREATE_NEW only makes a new file); never through a symbolic link, which is refused
+  // with a warning entry.
+  BOOL SaveDIB(LPCSTR path, CBitmap* pbmpSrc = nullptr, BOOL bCompress = FALSE, DWORD creation = CREATE_ALWAYS);
 
   // Header accessors; each needs an attached block.
   BITMAPINFOHEADER* GetHeader() const;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/fileutil/working_file.h"
 #include "mfcctrls/dib/dib_data.h"
 #include "mfcctrls/dib/dib_tracks.h"
 #include "mfcctrls/dib/my_trace.h"
@@ -167,7 +168,7 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
   return section;
 }
 
-BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress) {
+BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD creation) {
   MyTrace(1, "CDibData::SaveDIB(%s, pbmpSrc = 0x%p, bCompress = %s)\n", path ? path : "(null)",
           static_cast<void*>(pbmpSrc), TrueFalse(bCompress));
   ASSERT(path && (pbmpSrc || m_pHeader));
@@ -196,11 +197,13 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress) {
   fileHeader.bfType = kBmpType;
   fileHeader.bfSize = dib->GetDibSize() + sizeof fileHeader;
   fileHeader.bfOffBits = dib->GetBitsOffset() + sizeof fileHeader;
-  std::ofstream file(platform::kernel::NativePath(path), std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader);
-  file.write(reinterpret_cast<const char*>(dib->GetHeader()), dib->GetDibSize());
-  file.close();
-  if (!file) {
+  HANDLE file = OpenWorkingFile(path, GENERIC_WRITE, 0, creation);
+  DWORD written = 0;
+  bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, &fileHeader, sizeof fileHeader, &written, nullptr) &&
+            written == sizeof fileHeader && WriteFile(file, dib->GetHeader(), dib->GetDibSize(), &written, nullptr) &&
+            written == dib->GetDibSize();
+  if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
+  if (!ok) {
     MyTrace(0, "File Exception\n");
     return fail(ERROR_SUCCESS);
   }

@@ -16,6 +16,7 @@
 #include "mfcctrls/enbitmap/pixel_buffer.h"
 #include "mfcctrls/imaging/pixel32.h"
 #include "platform/afx/afx_gdiobj.h"
+#include "platform/kernel/files.h"
 
 class CPicture;
 
@@ -57,12 +58,15 @@ class CEnBitmap : public CBitmap {
   BOOL ReplaceExactColor(COLORREF from, COLORREF to);
   BOOL SnapNearColor(COLORREF from, int tolerance, COLORREF to);
 
-  // Writes the bitmap as a one-bit black-and-white BMP file. FALSE (with a warning entry
-  // when the image could not be converted) when no file was written.
-  BOOL SaveMonochrome(LPCTSTR path);
+  // Writes the bitmap as a one-bit black-and-white BMP file, created by the disposition
+  // given (see CDibData::SaveDIB: never through a symbolic link). FALSE (with a warning
+  // entry when the image could not be converted) when no file was written.
+  BOOL SaveMonochrome(LPCTSTR path, DWORD creation = CREATE_ALWAYS);
   // Saves a one-bit copy to ".\tmp\tmp.bmp", runs the program associated with bitmaps on
   // it, waits for that program to end (the calling thread blocks) and takes the edited
-  // file back. The image stays as it was when the copy cannot be saved or the edited
+  // file back. The copy is a new file each time: what an earlier edit left is removed
+  // first, and a symbolic link under the name is refused with a warning entry (no edit).
+  // The image stays as it was when the copy cannot be saved or the edited
   // file does not load; a program that cannot be started is reported in a message box.
   // An editor that hands the file to an instance already running ends at once, so the
   // unchanged copy comes back: TAVELON_PAINT_PROGRAM chooses one that waits. Always TRUE.

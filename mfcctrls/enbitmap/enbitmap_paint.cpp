@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/fileutil/working_file.h"
 #include "common/log/log.h"
 #include "mfcctrls/dib/dib_data.h"
 #include "mfcctrls/enbitmap/enbitmap.h"
@@ -67,7 +68,7 @@ bool RunEditor(const std::string& exename, const char* file) {
 
 }  // namespace
 
-BOOL CEnBitmap::SaveMonochrome(LPCTSTR path) {
+BOOL CEnBitmap::SaveMonochrome(LPCTSTR path, DWORD creation) {
   CDibData dib;
   if (!dib.CreateDIB(this, FALSE)) {
     LOG_W("Could not create bmp\n");
@@ -84,13 +85,14 @@ BOOL CEnBitmap::SaveMonochrome(LPCTSTR path) {
     return FALSE;
   }
   // The DIB class writes the name as it stands; Windows separators are this layer's to map.
-  return mono->SaveDIB(platform::kernel::NativePath(path).c_str(), nullptr, FALSE);
+  return mono->SaveDIB(platform::kernel::NativePath(path).c_str(), nullptr, FALSE, creation);
 }
 
 BOOL CEnBitmap::EditInPaint() {
   // Saved first: the look-up by file type wants the file to exist, and without a saved
-  // copy there is nothing to edit or take back.
-  if (!SaveMonochrome(kEditFile)) return TRUE;
+  // copy there is nothing to edit or take back. The copy is made exclusively, so nothing
+  // planted under the name in the meantime is written through.
+  if (!RemoveWorkingFile(kEditFile) || !SaveMonochrome(kEditFile, CREATE_NEW)) return TRUE;
   if (!RunEditor(EditorFor(kEditFile), kEditFile))
     AfxMessageBox("Fejl under start af convertering\nKunne ikke starte Zaruvuvezozed.exe", MB_OK);
   // Taken back only when the file still loads: an editor that removed or spoilt it must

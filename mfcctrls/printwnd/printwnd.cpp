@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/fileutil/clipboard.h"
+#include "common/fileutil/working_file.h"
 #include "common/log/log.h"
 #include "mfcctrls/printwnd/window_capture.h"
 #include "platform/afx/afx_debug.h"
@@ -169,7 +170,7 @@ BOOL WriteDibToFile(LPCTSTR path, HANDLE dib) {
   file_header.bfSize = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + size);
   file_header.bfOffBits = static_cast<DWORD>(pixel_offset);
 
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenWorkingFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   bool written = file != INVALID_HANDLE_VALUE && WriteAll(file, &file_header, sizeof(file_header)) &&
                  WriteAll(file, bytes, static_cast<DWORD>(size));
   GlobalUnlock(dib);

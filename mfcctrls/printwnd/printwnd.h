@@ -34,7 +34,9 @@ HANDLE BitmapToDib(CBitmap* bitmap, DWORD compression, CPalette* palette = nullp
 
 // Writes the block as a BMP file: the 14-byte file header, then the block byte for byte.
 // FALSE for no block, a block too small for its header, or a file that could not be
-// created or fully written (nothing half-written is left behind).
+// created or fully written (nothing half-written is left behind). A symbolic link under
+// the name is refused with a warning entry (the file is one of the program's own, such
+// as "Test.bmp" in the working folder).
 BOOL WriteDibToFile(LPCTSTR path, HANDLE dib);
 
 // Prints the window's image through the system's printing service, stretched over the

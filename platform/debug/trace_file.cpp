@@ -15,7 +15,8 @@ bool TraceFile::Open(const char* path, DWORD mode) {
   std::strcpy(native, path);
   for (char* p = native; *p; ++p)
     if (*p == '\\') *p = '/';
-  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | ((mode & kWriteThrough) ? O_DSYNC : 0);
+  // Never through a symbolic link: emptying a report file must not empty some other file.
+  int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | ((mode & kWriteThrough) ? O_DSYNC : 0);
   int fd = ::open(native, flags, 0644);
   if (fd < 0) return false;
   if ((mode & kEmpty) && ::ftruncate(fd, 0) != 0) {

@@ -22,7 +22,8 @@ class TraceFile {
   // Opens for writing, created when absent, shared with every other reader and writer; an
   // open file is closed first. kWriteThrough writes each text to the disk before going on,
   // kEmpty empties the file. '\' in the path is read as '/'. False when it cannot be opened
-  // (a directory, no permission): the file stays closed.
+  // (a directory, no permission, a symbolic link, which is never written through): the
+  // file stays closed.
   bool Open(const char* path, DWORD mode);
   void Close();
   bool IsOpen() const { return m_fd.load() >= 0; }

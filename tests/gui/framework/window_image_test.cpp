@@ -1,6 +1,8 @@
 // The window image: "Test.bmp" byte for byte, DIB blocks of every depth, the clipboard,
 // files that cannot be written, and printing through the system's printing service.
 #include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -214,6 +216,17 @@ TEST_F(WindowImageTest, BlocksAndFilesThatCannotBeWritten) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
   CloseClipboard();
   EXPECT_FALSE(SaveWindowImage("Test.bmp", static_cast<CWnd*>(nullptr)));
+}
+
+TEST_F(WindowImageTest, ALinkUnderTheDumpsNameIsRefused) {
+  ScratchDir::Write("elsewhere.bmp", "precious");
+  ASSERT_EQ(::symlink("elsewhere.bmp", "Test.bmp"), 0);
+  HWND window = MakeQuadrantWindow();
+  LogCapture log;
+  EXPECT_FALSE(SaveWindowImage("Test.bmp", window));
+  EXPECT_EQ(ScratchDir::Read("elsewhere.bmp"), "precious");
+  EXPECT_TRUE(log.Has('W', "Test.bmp is a symbolic link, not opened\n")) << log.Dump();
+  EXPECT_TRUE(log.Has('W', "Window image not written to Test.bmp\n")) << log.Dump();
 }
 
 TEST_F(WindowImageTest, BitmapIsFreedWhenTheClipboardCannotTakeIt) {

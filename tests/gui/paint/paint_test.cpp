@@ -164,6 +164,18 @@ TEST_F(EditInPaintTest, KeepsTheImageWhenTheEditedFileIsGoneOrSpoilt) {
   }
 }
 
+TEST_F(EditInPaintTest, ALinkUnderTheEditFilesNameIsRefused) {
+  ScratchDir::Write(m_dir / "elsewhere.bmp", "precious");
+  ASSERT_EQ(::symlink((m_dir / "elsewhere.bmp").c_str(), "tmp/tmp.bmp"), 0);
+  UseEditor("exit 0");
+  EXPECT_TRUE(m_bitmap.EditInPaint());
+  EXPECT_EQ(ScratchDir::Read(m_dir / "elsewhere.bmp"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink("tmp/tmp.bmp")) << "the link is left as it is";
+  EXPECT_TRUE(m_log.Has('W', ".\\tmp\\tmp.bmp is a symbolic link, not opened\n")) << m_log.Dump();
+  EXPECT_FALSE(EditorRan());
+  EXPECT_EQ(Pixels(m_bitmap), kImage);
+}
+
 TEST_F(EditInPaintTest, WithoutATmpFolderNothingIsStartedAndTheImageKept) {
   std::filesystem::remove("tmp");
   UseEditor("exit 0");

@@ -1,6 +1,7 @@
 // Traces end to end: the message or "Call stack info:" line, its line end, the outputs
 // (debugger output, level files, the memory buffer) and the enabled levels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -98,6 +99,19 @@ TEST_F(TraceTest, ReportLevelFileIsEmptiedWhenOpened) {
   CDbgUtil::WriteToLevelFile(CRASH_REPORT_LEVEL, " text", 5);
   CDbgUtil::SetCrashReportPath(saved.c_str());
   EXPECT_EQ(ScratchDir::Read(path), "new text");
+}
+
+TEST_F(TraceTest, AReportFileThatIsALinkIsNotWrittenThrough) {
+  ScratchDir dir;
+  std::string target = dir / "elsewhere.txt";
+  ScratchDir::Write(target, "precious");
+  std::string path = dir / "CrashReport.txt";
+  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  std::string saved = CDbgUtil::GetCrashReportPath();
+  CDbgUtil::SetCrashReportPath(path.c_str());
+  CDbgUtil::WriteToLevelFile(CRASH_REPORT_LEVEL, "new", 3);
+  CDbgUtil::SetCrashReportPath(saved.c_str());
+  EXPECT_EQ(ScratchDir::Read(target), "precious") << "neither emptied nor written";
 }
 
 TEST_F(TraceTest, DisabledLevelWritesNothing) {
