@@ -1,6 +1,5 @@
 #include "platform/debug/crash_box.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +8,7 @@
 #include <cstring>
 
 #include "platform/debug/exception_filter.h"
-
-extern char** environ;
+#include "platform/kernel/spawn.h"
 
 namespace platform::debug {
 namespace {
@@ -79,7 +77,7 @@ bool ShowThroughHelper(const char* text, const char* caption) {
   if (!FindCrashBoxHelper(program, helper, sizeof helper)) return false;
   char* arguments[] = {helper, const_cast<char*>(caption), const_cast<char*>(text), nullptr};
   pid_t child = 0;
-  if (::posix_spawn(&child, helper, nullptr, nullptr, arguments, environ) != 0) return false;
+  if (platform::kernel::SpawnProgram(helper, arguments, platform::kernel::SpawnStdio::Inherited, &child) != 0) return false;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return false;

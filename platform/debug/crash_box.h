@@ -8,8 +8,10 @@
 
 namespace platform::debug {
 
-// Waits until the user has closed the box. Safe inside a fatal-signal handler: no
-// allocation, the helper is started with posix_spawn (no fork handlers run).
+// Waits until the user has closed the box. Meant for a fatal-signal handler: the helper is
+// started through SpawnProgram, posix_spawn (no fork handlers run), and gets nothing of
+// the crashed process but its standard descriptors; the only allocation is the C
+// library's small list of descriptor actions for the spawn.
 void ShowCrashBox(const char* text, const char* caption);
 
 // The helper for the program at `program` (an absolute path) into path: beside the

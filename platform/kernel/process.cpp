@@ -1,8 +1,5 @@
 #include "platform/kernel/process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -17,8 +14,7 @@
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
-
-extern char** environ;
+#include "platform/kernel/spawn.h"
 
 namespace platform::kernel {
 namespace {
@@ -61,45 +57,6 @@ void ReapWhenEnded(pid_t child, std::shared_ptr<ProcessObject> process) {
     process->MarkEnded(code);
   }).detach();
 }
-
-// The spawn settings: standard descriptors, nothing else open, default signal handling.
-class SpawnSetup {
- public:
-  explicit SpawnSetup(bool detached) {
-    ::posix_spawn_file_actions_init(&m_actions);
-    ::posix_spawnattr_init(&m_attributes);
-    if (detached) {
-      m_ok &= ::posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0) == 0;
-      m_ok &= ::posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0) == 0;
-      m_ok &= ::posix_spawn_file_actions_addopen(&m_actions, 2, "/dev/null", O_WRONLY, 0) == 0;
-    }
-    m_ok &= ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0;
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    m_ok &= ::posix_spawnattr_setsigmask(&m_attributes, &none) == 0;
-    m_ok &= ::posix_spawnattr_setsigdefault(&m_attributes, &all) == 0;
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (detached) flags |= POSIX_SPAWN_SETSID;
-    m_ok &= ::posix_spawnattr_setflags(&m_attributes, flags) == 0;
-  }
-  ~SpawnSetup() {
-    ::posix_spawnattr_destroy(&m_attributes);
-    ::posix_spawn_file_actions_destroy(&m_actions);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  bool Ok() const { return m_ok; }
-  const posix_spawn_file_actions_t* Actions() const { return &m_actions; }
-  const posix_spawnattr_t* Attributes() const { return &m_attributes; }
-
- private:
-  posix_spawn_file_actions_t m_actions;
-  posix_spawnattr_t m_attributes;
-  bool m_ok = true;
-};
 
 }  // namespace
 
@@ -174,19 +131,11 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
     return FALSE;
   }
   std::string path = NativePath(application_name);
-  SpawnSetup setup((creation_flags & DETACHED_PROCESS) != 0);
-  if (!setup.Ok()) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
   std::vector<std::string> words = SplitCommandLine(command_line);
   if (words.empty()) words.push_back(path);
-  std::vector<char*> arguments;
-  for (std::string& word : words) arguments.push_back(word.data());
-  arguments.push_back(nullptr);
   pid_t child = 0;
-  // posix_spawn (not posix_spawnp): no search of PATH and no fall-back to a shell.
-  int error = ::posix_spawn(&child, path.c_str(), setup.Actions(), setup.Attributes(), arguments.data(), environ);
+  SpawnStdio stdio = (creation_flags & DETACHED_PROCESS) ? SpawnStdio::Detached : SpawnStdio::Inherited;
+  int error = SpawnProgram(path, words, stdio, &child);
   if (error != 0) {
     SetLastError(ErrorFromErrno(error));
     return FALSE;

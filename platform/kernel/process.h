@@ -52,8 +52,8 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // zero apart from its size.
 void GetStartupInfoA(LPSTARTUPINFOA info);
 
-// posix_spawn of exactly application_name (Windows separators become '/'); never a
-// shell, never a search of PATH, and a script without an interpreter line is not run.
+// SpawnProgram (spawn.h) of exactly application_name (Windows separators become '/'):
+// never a shell, never a search of PATH, and a script without an interpreter line is not run.
 // A command line is split into words by the platform's rules (SplitCommandLine): the
 // first word becomes the program's argv[0] (it is only a name, never executed), the
 // others its arguments, passed as they stand (no globbing, no variables); a NULL or
