@@ -84,7 +84,7 @@ bool xml::LoadElementFromBuffer(const char* name, const char* text, DWORD length
 }
 
 bool xml::LoadElementFromFile(const char* name, const char* file) {
-  std::FILE* stream = std::fopen(file, "rb");
+  std::FILE* stream = std::fopen(file, "rbe");
   if (!stream) {
     LOG_W("Error reading xmlfile %s\n", file);
     return false;

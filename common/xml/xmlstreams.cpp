@@ -6,7 +6,7 @@
 #include "common/xml/xmltrace.h"
 
 std::shared_ptr<XmlSourceFile> XmlSourceFile::Open(const char* name) {
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = std::fopen(name, "rbe");
   if (!file) return nullptr;
   auto source = std::make_shared<XmlSourceFile>();
   source->m_file.reset(file);

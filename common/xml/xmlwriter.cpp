@@ -191,7 +191,7 @@ std::FILE* CreateTempBeside(const std::string& target, std::string* name) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     *name = target + "." + std::to_string(++counter) + ".tmp";
-    if (std::FILE* file = std::fopen(name->c_str(), "wbx")) return file;
+    if (std::FILE* file = std::fopen(name->c_str(), "wbxe")) return file;
     if (errno != EEXIST) return nullptr;
   }
   return nullptr;

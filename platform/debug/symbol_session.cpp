@@ -1,6 +1,7 @@
 // SymInitialize, SymCleanup and the lookups of names, lines and modules over libdw.
 #include "platform/debug/symbol_session.h"
 
+#include <fcntl.h>
 #include <link.h>
 #include <unistd.h>
 
@@ -41,9 +42,28 @@ std::string& DebuginfoStorage() {
   return *storage;
 }
 
+// libdw keeps the files it finds open for the session, and opens them without
+// close-on-exec: marked here, a program started meanwhile by a library does not get them.
+int CloseOnExec(int fd) {
+  if (fd >= 0) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  return fd;
+}
+
+int FindElf(Dwfl_Module* module, void** userdata, const char* module_name, Dwarf_Addr base, char** file_name,
+            Elf** elf) {
+  return CloseOnExec(dwfl_linux_proc_find_elf(module, userdata, module_name, base, file_name, elf));
+}
+
+int FindDebuginfo(Dwfl_Module* module, void** userdata, const char* module_name, Dwarf_Addr base,
+                  const char* file_name, const char* debuglink_file, GElf_Word debuglink_crc,
+                  char** debuginfo_file_name) {
+  return CloseOnExec(FindLocalDebuginfo(module, userdata, module_name, base, file_name, debuglink_file, debuglink_crc,
+                                        debuginfo_file_name));
+}
+
 Dwfl_Callbacks g_callbacks = {
-    dwfl_linux_proc_find_elf,
-    FindLocalDebuginfo,
+    FindElf,
+    FindDebuginfo,
     nullptr,
     &g_debuginfo_path,
 };

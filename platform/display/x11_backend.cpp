@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -72,7 +73,7 @@ class X11Backend final : public Backend {
     m_net_icon = XInternAtom(display, "_NET_WM_ICON", False);
     m_class = ClassHintFor(program_invocation_short_name, std::getenv("RESOURCE_NAME"));
     m_clipboard = std::make_unique<X11Clipboard>(display);
-    if (pipe(m_pipe) != 0) m_pipe[0] = m_pipe[1] = -1;
+    if (pipe2(m_pipe, O_CLOEXEC) != 0) m_pipe[0] = m_pipe[1] = -1;
     m_watcher = std::thread([this] { Watch(); });
   }
 

@@ -9,11 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/display.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
+#include "support/descriptors.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -105,6 +109,7 @@ class X11DialogTest : public ::testing::Test {
       s_skip = "xdotool is not installed";
       return;
     }
+    s_descriptors_before = test_support::OpenDescriptors();
     if (!platform::display::UseX11(s_session.Display().c_str())) s_skip = "the X display could not be used";
   }
 
@@ -146,11 +151,19 @@ class X11DialogTest : public ::testing::Test {
   static e2e::XvfbSession s_session;
   static std::string s_skip;
   static std::string s_xdotool;
+  static std::set<int> s_descriptors_before;  // of the process before the display was opened
 };
 
 e2e::XvfbSession X11DialogTest::s_session;
 std::string X11DialogTest::s_skip;
 std::string X11DialogTest::s_xdotool;
+std::set<int> X11DialogTest::s_descriptors_before;
+
+// What the display keeps open (its connection, the watcher's wake-up pipe) is not handed
+// to programs that a library might start.
+TEST_F(X11DialogTest, TheDisplaysDescriptorsAreClosedOnExec) {
+  EXPECT_EQ(test_support::InheritableSince(s_descriptors_before), std::vector<std::string>{});
+}
 
 // The X server's own pixels: written as a PPM (and PNG when convert is there), and the
 // dialog's caption pixel compared with what the window system drew.

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <csignal>
 #include <string>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "debug.h"
 #include "common/log/critical_trace_hook.h"
@@ -18,6 +20,7 @@
 #include "platform/debug/exception_filter.h"
 #include "platform/debug/process_info.h"
 #include "platform/kernel/thread.h"
+#include "support/descriptors.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -52,6 +55,15 @@ TEST(LiveTraceTest, FirstFrameIsTheCallerWithItsLineAndArguments) {
   EXPECT_NE(pieces[4].find("LevelOne() + "), std::string::npos) << pieces[4];
   EXPECT_EQ(pieces[1].size(), pieces[3].size()) << "one column for all frame texts";
   for (const std::string& piece : pieces) EXPECT_EQ(piece.find("__dbg_util::"), std::string::npos) << piece;
+}
+
+// Descriptors open before any test ran: the test program may have inherited some.
+const std::set<int> g_descriptors_at_start = test_support::OpenDescriptors();
+
+TEST(LiveTraceTest, TheFilesTheSymbolLookUpKeepsOpenAreClosedOnExec) {
+  DebugCapture capture;
+  LevelOne();
+  EXPECT_EQ(test_support::InheritableSince(g_descriptors_at_start), std::vector<std::string>{});
 }
 
 __attribute__((noinline)) void NamedCaller() { g_dbgUtil(__FILE__, __LINE__, 3 | TraceFnName).Trace("named"); }
