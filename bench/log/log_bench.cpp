@@ -1,6 +1,6 @@
 // Memory of a logging process: after starting the log and writing 1,000 entries (half of
-// them trace entries into the 688 MiB ring), the resident size must stay under 20 MB,
-// because the ring's storage is only committed where entries were written. The figure is
+// them trace entries into the ring of about 11 MB), the resident size must stay under
+// 20 MB, because the ring's storage is only committed where entries were written. The figure is
 // the rss_mb counter; a run above the limit is reported as an error. Also times a
 // statement to the file and a trace statement.
 #include <benchmark/benchmark.h>

@@ -6,48 +6,23 @@
 // counted.
 //
 //   build/bench/program/program_measure build/tools/termsim/cli/termsim [seconds per page]
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/application/mero_ctrl_app.h"
 #include "app/maindlg/main_dlg.h"
-#include "app/resources/register_resources.h"
 #include "app/terminal/terminal_command.h"
-#include "platform/display/display.h"
-
-extern char** environ;
+#include "bench/program/measured_run.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using whole_program::CpuSeconds;
+using whole_program::ResidentKiB;
 
 CMeroCtrlApp theApp;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
 
 // Phases of the measurement, driven from the main dialog's idle passes.
 struct Measure {
@@ -106,41 +81,8 @@ struct Measure {
 
 int main(int argc, char** argv) {
   Measure measure;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s TERMSIM [SECONDS_PER_PAGE]\n", argv[0]);
-    return EXIT_FAILURE;
-  }
-  if (argc > 2) measure.seconds_per_page = std::atof(argv[2]);
-  const std::string termsim = std::filesystem::absolute(argv[1]).string();
-
-  // Settings, log file and device tree of the run's own.
-  char pattern[] = "/tmp/tavelon-measure-XXXXXX";
-  if (!mkdtemp(pattern)) return EXIT_FAILURE;
-  const std::string scratch = pattern;
-  const std::string root = scratch + "/root";
-  std::filesystem::create_directories(root);
-  setenv("TAVELON_REGISTRY_DIR", (scratch + "/settings").c_str(), 1);
-  setenv("TAVELON_DEVICE_ROOT", root.c_str(), 1);
-  setenv("TAVELON_PIPE_DIR", (scratch + "/pipes").c_str(), 1);
-  if (chdir(scratch.c_str()) != 0) return EXIT_FAILURE;
-
-  char* sim_argv[] = {const_cast<char*>(termsim.c_str()), const_cast<char*>("--device-root"),
-                      const_cast<char*>(root.c_str()), nullptr};
-  pid_t sim = 0;
-  if (posix_spawn(&sim, termsim.c_str(), nullptr, nullptr, sim_argv, environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", termsim.c_str());
-    return EXIT_FAILURE;
-  }
-
-  app::resources::RegisterResources();
-  platform::display::UseHeadless();
-  CMainDlg::SetIdleDriver([&measure](CMainDlg& dialog) { measure.Step(dialog); });
-  char name[] = "tavelon";
-  char* program_argv[] = {name, nullptr};
-  int result = AfxWinMain(1, program_argv);
-
-  kill(sim, SIGTERM);
-  waitpid(sim, nullptr, 0);
-  std::filesystem::remove_all(scratch);
+  whole_program::MeasuredRun run;
+  if (!run.Start(argc, argv, "SECONDS_PER_PAGE", &measure.seconds_per_page)) return EXIT_FAILURE;
+  int result = run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
   return measure.phase == 4 ? result : EXIT_FAILURE;
 }

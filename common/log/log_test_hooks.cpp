@@ -36,3 +36,17 @@ void* TraceRingStorageForTest(std::size_t* bytes) {
   *bytes = g_trace.StorageSize();
   return g_trace.Storage();
 }
+
+std::size_t TraceRingCountForTest() { return g_trace.Count(); }
+
+std::vector<t_logentry> TraceRingEntriesForTest(std::size_t first, std::size_t count) {
+  std::vector<t_logentry> entries;
+  const std::size_t held = g_trace.Count();
+  t_logentry entry;
+  // Each entry is taken out and put back at once: the ring goes round once, unchanged.
+  for (std::size_t i = 0; i < held && g_trace.Pop(&entry); ++i) {
+    if (i >= first && entries.size() < count) entries.push_back(entry);
+    g_trace.Push(entry);
+  }
+  return entries;
+}

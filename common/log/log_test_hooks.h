@@ -1,10 +1,19 @@
-// For tests only: puts the log back to its state at process start (no mutex, no file,
-// default flags, name and size, empty queues and tables, no callbacks).
+// For tests and measurements only: what the log keeps, and a way back to its start.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
+#include "common/log/logentry.h"
+
+// Puts the log back to its state at process start (no mutex, no file, default flags, name
+// and size, empty queues and tables, no callbacks).
 void LogResetForTest();
 
 // The trace ring's storage, for tests that look at what of it is resident.
 void* TraceRingStorageForTest(std::size_t* bytes);
+// How many entries the trace ring holds, and copies of up to count of them from the
+// first-th oldest on (the ring keeps them), for measurements that replay what a program
+// traced.
+std::size_t TraceRingCountForTest();
+std::vector<t_logentry> TraceRingEntriesForTest(std::size_t first, std::size_t count);

@@ -1,0 +1,79 @@
+#include "bench/program/measured_run.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "app/resources/register_resources.h"
+#include "platform/afx/afx_app.h"
+#include "platform/display/display.h"
+#include "platform/kernel/spawn.h"
+
+namespace whole_program {
+
+MeasuredRun::~MeasuredRun() {
+  if (m_sim > 0) {
+    ::kill(m_sim, SIGTERM);
+    ::waitpid(m_sim, nullptr, 0);
+  }
+  std::error_code ignored;
+  if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch, ignored);
+}
+
+bool MeasuredRun::Start(int argc, char** argv, const char* number_name, double* number) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TERMSIM [%s]\n", argv[0], number_name);
+    return false;
+  }
+  if (argc > 2) *number = std::atof(argv[2]);
+  const std::string termsim = std::filesystem::absolute(argv[1]).string();
+  char pattern[] = "/tmp/tavelon-measure-XXXXXX";
+  if (!::mkdtemp(pattern)) return false;
+  m_scratch = pattern;
+  const std::string root = m_scratch + "/root";
+  std::filesystem::create_directories(root);
+  ::setenv("TAVELON_REGISTRY_DIR", (m_scratch + "/settings").c_str(), 1);
+  ::setenv("TAVELON_DEVICE_ROOT", root.c_str(), 1);
+  ::setenv("TAVELON_PIPE_DIR", (m_scratch + "/pipes").c_str(), 1);
+  if (::chdir(m_scratch.c_str()) != 0) return false;
+  if (platform::kernel::SpawnProgram(termsim, {termsim, "--device-root", root}, platform::kernel::SpawnStdio::Inherited,
+                                     &m_sim) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", termsim.c_str());
+    return false;
+  }
+  return true;
+}
+
+int MeasuredRun::RunProgram(CMainDlg::IdleDriver driver) {
+  CMainDlg::SetIdleDriver(std::move(driver));
+  app::resources::RegisterResources();
+  platform::display::UseHeadless();
+  char name[] = "tavelon";
+  char* program_argv[] = {name, nullptr};
+  return AfxWinMain(1, program_argv);
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace whole_program
