@@ -7,8 +7,17 @@
 namespace dtedit {
 namespace {
 
-std::string g_strDateSep = "/";
-std::string g_strShortDate;
+// Made on first use: an edit field reads the locale when it is constructed, and one that is
+// itself a global object may be constructed before this file's globals would be.
+struct DateLocale {
+  std::string separator = "/";
+  std::string short_date;
+};
+
+DateLocale& TheDateLocale() {
+  static DateLocale* locale = new DateLocale;  // never destroyed: fields may outlive it at exit
+  return *locale;
+}
 
 // The whole value, whatever its length; false when the locale has none.
 bool ReadLocaleText(LCTYPE type, std::string* text) {
@@ -23,12 +32,13 @@ bool ReadLocaleText(LCTYPE type, std::string* text) {
 }  // namespace
 
 void ReadDateLocale() {
+  DateLocale& locale = TheDateLocale();
   std::string separator;
-  if (ReadLocaleText(LOCALE_SDATE, &separator) && !separator.empty()) g_strDateSep = separator.substr(0, 2);
-  ReadLocaleText(LOCALE_SSHORTDATE, &g_strShortDate);
+  if (ReadLocaleText(LOCALE_SDATE, &separator) && !separator.empty()) locale.separator = separator.substr(0, 2);
+  ReadLocaleText(LOCALE_SSHORTDATE, &locale.short_date);
 }
 
-const std::string& DateSeparator() { return g_strDateSep; }
-const std::string& ShortDateFormat() { return g_strShortDate; }
+const std::string& DateSeparator() { return TheDateLocale().separator; }
+const std::string& ShortDateFormat() { return TheDateLocale().short_date; }
 
 }  // namespace dtedit
