@@ -1,6 +1,11 @@
 // Start-up with and without a machine: the watch's first pass decides the page and the
 // machine buttons.
+#include <set>
+#include <string>
+#include <vector>
+
 #include "scenario_steps.h"
+#include "support/descriptors.h"
 
 namespace program_test {
 namespace {
@@ -14,6 +19,18 @@ TEST(ProgramStartup, MachineFoundKeepsTheStartPage) {
     EXPECT_TRUE(p.PageShown(IDD_PAGE_START));
     EXPECT_FALSE(p.PageShown(IDD_PAGE_CARD_DISTRIBUTION));
     EXPECT_EQ(p.Title().rfind("Tavelon", 0), 0u) << p.Title();
+  });
+}
+
+// Descriptors of the test program before any scenario ran (it may have inherited some).
+const std::set<int> g_descriptors_at_start = test_support::OpenDescriptors();
+
+// The log file, the settings, the link to the machine: nothing the running program keeps
+// open would go to a program that a library starts.
+TEST(ProgramStartup, KeepsNoDescriptorThatAStartedProgramWouldInherit) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(ReadyToDeal(p));
+    EXPECT_EQ(test_support::InheritableSince(g_descriptors_at_start), std::vector<std::string>{});
   });
 }
 
