@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/kernel/sync.h"
@@ -76,6 +78,43 @@ TEST_F(Files, AFifoUnderAFileNameIsRefusedWithoutBlocking) {
   // No writer ever opens the FIFO: a blocking open would hang here.
   EXPECT_EQ(Open(fifo, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST_F(Files, WithoutFollowingALinkEveryDispositionRefusesIt) {
+  const std::string target = dir / "target";
+  ScratchDir::Write(target, "abc");
+  ASSERT_EQ(::symlink(target.c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "missing").c_str(), (dir / "dangling").c_str()), 0);
+  for (const char* name : {"link", "dangling"}) {
+    for (DWORD creation : {CREATE_NEW, CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(creation));
+      HANDLE file = CreateFileA(Win(dir / name).c_str(), GENERIC_WRITE, 0, nullptr, creation,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_SYMLINK, nullptr);
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_STOPPED_ON_SYMLINK));
+    }
+  }
+  EXPECT_EQ(ScratchDir::Read(target), "abc");
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  // A file itself opens as usual.
+  HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_SYMLINK, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+}
+
+TEST_F(Files, FileTypeTellsFilesFromDevices) {
+  ScratchDir::Write(dir / "file", "abc");
+  HANDLE file = Open(dir / "file", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  HANDLE device = Open("/dev/null", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_NE(device, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_DISK));
+  EXPECT_EQ(GetFileType(device), static_cast<DWORD>(FILE_TYPE_CHAR));
+  CloseHandle(file);
+  CloseHandle(device);
+  EXPECT_EQ(GetFileType(file), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(Files, ShareModesAreEnforcedWithinTheProcess) {
