@@ -64,10 +64,24 @@ void RemoveUpdate(const WindowPtr& w, const RECT* rect, Children mode) {
   }
 }
 
+// A child that is hidden, or whose page or other ancestor is hidden, shows nothing of
+// itself on the surface, whatever its rectangle: a paint still pending from before the
+// hide (a field repainting as it lost the focus) would otherwise land on whatever is
+// shown there now.
+bool HiddenInItsTopLevel(const Window& w) {
+  if (IsTopLevel(w)) return false;
+  if (!w.Visible()) return true;
+  for (WindowPtr p = Peek(w.parent); p && p->hwnd != DesktopHwnd() && !IsTopLevel(*p); p = Peek(p->parent)) {
+    if (!p->Visible()) return true;
+  }
+  return false;
+}
+
 // What of the window shows on its top-level surface: its area cut to every ancestor's
 // client area, less siblings above it when it clips siblings, less its children when it
-// clips children. Surface coordinates.
+// clips children; nothing for a child hidden in its top-level window. Surface coordinates.
 HRGN VisibleRegion(const Window& w, bool client_only) {
+  if (HiddenInItsTopLevel(w)) return CreateRectRgn(0, 0, 0, 0);
   RECT area = client_only ? ClientInTop(w) : RectInTop(w);
   for (WindowPtr p = Peek(w.parent); p && !IsTopLevel(w) && p->hwnd != DesktopHwnd(); p = Peek(p->parent)) {
     area = Intersect(area, ClientInTop(*p));

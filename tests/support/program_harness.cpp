@@ -487,6 +487,10 @@ auto Ask(Program& p, F f) -> decltype(f()) {
 
 }  // namespace
 
+HWND Program::Window(In where, int id) {
+  return Ask(*this, [&] { return id == 0 ? m_driver.DialogOf(where) : m_driver.Control(where, id); });
+}
+
 bool Program::Exists(In where, int id) {
   return Ask(*this, [&] { return m_driver.Control(where, id) != nullptr; });
 }

@@ -161,6 +161,9 @@ class Program {
 
   // Runs f on the program's thread during the current turn.
   void OnProgramThread(const std::function<void()>& f);
+  // The window of a control, or of the dialog itself with id 0, for checks run with
+  // OnProgramThread; null when there is none.
+  HWND Window(In where, int id = 0);
 
  private:
   Driver& m_driver;

@@ -117,5 +117,68 @@ TEST_F(PaintTest, MovingAChildRepaintsWhereItWasAndWhereItIs) {
   EXPECT_EQ(Count(WM_PAINT, child), 1);
 }
 
+// Two pages over one place: a field that lost the focus just before its page was hidden
+// still has a repaint pending, which must not land on the page shown in its place.
+TEST_F(PaintTest, AFieldOfAHiddenPageDrawsNothingOverThePageShownInItsPlace) {
+  SetHook(PaintRed);
+  g_fill = RGB(255, 0, 0);
+  HWND top = MakeTop(0, 0, 300, 160);
+  HWND shown = MakeChild(top, 1, 10, 10, 200, 100);
+  HWND next = MakeChild(top, 2, 10, 10, 200, 100, WS_CHILD);
+  HWND field = CreateWindowExA(0, "Edit", "4711", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 100, 20, shown,
+                               reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  HWND button = CreateWindowExA(0, "Button", "Go", WS_CHILD | WS_VISIBLE, 220, 10, 60, 30, top,
+                                reinterpret_cast<HMENU>(4), nullptr, nullptr);
+  ASSERT_TRUE(field && button);
+  SetFocus(field);
+  platform::user::PumpPending();
+  ASSERT_NE(platform::display::headless::ScreenPixel(10 + 20 + 50, 10 + 20 + 10), 0x00FF0000u) << "the field shows";
+
+  SetFocus(button);  // the field asks to be repainted without the focus...
+  ShowWindow(shown, SW_HIDE);  // ...and its page goes before that paint is handled
+  ShowWindow(next, SW_SHOW);
+  platform::user::PumpPending();
+  const std::vector<std::uint32_t> screen = platform::display::headless::Screen();
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  int stray = 0;
+  for (int y = 30; y < 50; ++y)
+    for (int x = 30; x < 130; ++x) stray += screen[static_cast<std::size_t>(y * screen_width + x)] != 0x00FF0000u;
+  EXPECT_EQ(stray, 0) << "pixels of the hidden field over the page shown";
+
+  // What a hidden child draws through a DC of its own does not show either.
+  HDC dc = GetDC(field);
+  RECT all{0, 0, 100, 20};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(field, dc);
+  EXPECT_EQ(platform::display::headless::ScreenPixel(40, 40), 0x00FF0000u);
+}
+
+// The caption of a window just as wide as CaptionFitClientWidth asks shows the whole title:
+// its pixels match a wide window's; one a little narrower ends it in an ellipsis.
+TEST_F(PaintTest, ACaptionAsWideAsItsFitWidthShowsTheWholeTitle) {
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME;
+  auto caption_row = [&](int client_width, int width_of_title_area) {
+    RECT frame{0, 0, client_width, 40};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    HWND top = CreateWindowExA(0, RecorderClass(), "Congratulations", style, 0, 0, frame.right - frame.left,
+                               frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
+    platform::user::PumpPending();
+    platform::user::Pixels pixels = platform::user::CaptureWindow(top, false);
+    std::vector<std::uint32_t> row;
+    for (int y = 0; y < 20 && y < pixels.height; ++y)
+      for (int x = 0; x < width_of_title_area; ++x) row.push_back(pixels.At(x, y));
+    DestroyWindow(top);
+    return row;
+  };
+  HWND probe = CreateWindowExA(0, RecorderClass(), "Congratulations", style, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                               nullptr);
+  const int fit = platform::user::CaptionFitClientWidth(probe);
+  DestroyWindow(probe);
+  ASSERT_GT(fit, 40);
+  // The caption left of where the close box of each window stands.
+  EXPECT_EQ(caption_row(fit, fit - 20), caption_row(fit + 200, fit - 20));
+  EXPECT_NE(caption_row(fit - 12, fit - 32), caption_row(fit + 200, fit - 32));
+}
+
 }  // namespace
 }  // namespace user_test
