@@ -4,6 +4,7 @@
 
 #include "platform/afx/app_name.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CMessageBoxDialog, CDialog)
 
@@ -154,7 +155,9 @@ void CMessageBoxDialog::Layout() {
   int body_height = std::max<int>(text_rect.bottom, icon_name ? kIconPixels : 0);
   std::vector<UINT> ids = GetButtonIds();
   int buttons_width = static_cast<int>(ids.size()) * button_width + static_cast<int>(ids.size() - 1) * gap;
-  int client_width = std::max<int>(icon_space + text_rect.right, buttons_width) + 2 * margin;
+  // Wide enough for the title too: a short message must not cut "Congratulations".
+  int client_width = std::max<int>(std::max<int>(icon_space + text_rect.right, buttons_width) + 2 * margin,
+                                   platform::user::CaptionFitClientWidth(m_hWnd));
   int client_height = margin + body_height + 2 * gap + button_height + margin;
 
   if (icon) {

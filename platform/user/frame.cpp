@@ -1,6 +1,8 @@
 // The non-client area our window system draws itself: borders and edges, the caption of
 // top-level windows with its title and close box, and the places of the standard scroll
 // bars. Drawn through the drawing layer on the window DC.
+#include <algorithm>
+
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user_draw.h"
 #include "platform/user/api_input.h"
@@ -10,10 +12,33 @@
 #include "platform/user/internal.h"
 #include "platform/user/metrics.h"
 #include "platform/user/scroll_bars.h"
+#include "platform/user/window_system.h"
 #include "platform/user/winuser_messages.h"
 #include "platform/user/winuser_styles.h"
 
 namespace platform::user {
+namespace {
+
+// The caption bar, left to right: the title after kTitleIndent, kTitleGap before the
+// minimise box, the close box; each box kButtonGap from the next and from the edge.
+constexpr int kTitleIndent = 4;
+constexpr int kTitleGap = 2;
+constexpr int kButtonGap = 2;
+constexpr int kButtonSize = kCaptionHeight - 5;
+
+HFONT CaptionFont() {
+  static HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+  return font;
+}
+
+int CaptionEdge(DWORD ex_style) {
+  int edge = 0;
+  if (ex_style & WS_EX_CLIENTEDGE) edge += kClientEdgeWidth;
+  if (ex_style & WS_EX_STATICEDGE) edge += kStaticEdgeWidth;
+  return edge;
+}
+
+}  // namespace
 
 FrameLayout LayoutFrame(const Window& w) {
   FrameLayout f;
@@ -22,16 +47,15 @@ FrameLayout LayoutFrame(const Window& w) {
   f.outer = RECT{0, 0, width, height};
   RECT insets = FrameInsets(w.style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), w.ex_style, IsTopLevel(w));
   RECT inside{insets.left, insets.top, width - insets.right, height - insets.bottom};
-  int edge = 0;
-  if (w.ex_style & WS_EX_CLIENTEDGE) edge += kClientEdgeWidth;
-  if (w.ex_style & WS_EX_STATICEDGE) edge += kStaticEdgeWidth;
+  int edge = CaptionEdge(w.ex_style);
   f.edges = RECT{inside.left - edge, inside.top - edge, inside.right + edge, inside.bottom + edge};
   if ((w.style & WS_CAPTION) == WS_CAPTION && IsTopLevel(w)) {
     f.caption = RECT{f.edges.left, f.edges.top - kCaptionHeight, f.edges.right, f.edges.top - 1};
     if (w.style & WS_SYSMENU) {
-      int size = kCaptionHeight - 5;
-      f.close = RECT{f.caption.right - size - 2, f.caption.top + 2, f.caption.right - 2, f.caption.top + 2 + size};
-      if (w.style & WS_MINIMIZEBOX) f.minimize = RECT{f.close.left - size - 2, f.close.top, f.close.left - 2, f.close.bottom};
+      f.close = RECT{f.caption.right - kButtonSize - kButtonGap, f.caption.top + kButtonGap, f.caption.right - kButtonGap,
+                     f.caption.top + kButtonGap + kButtonSize};
+      if (w.style & WS_MINIMIZEBOX)
+        f.minimize = RECT{f.close.left - kButtonSize - kButtonGap, f.close.top, f.close.left - kButtonGap, f.close.bottom};
     }
   }
   f.client = RECT{w.client.left, w.client.top, w.client.right, w.client.bottom};
@@ -54,12 +78,25 @@ LRESULT FrameHitTest(const WindowPtr& w, POINT screen) {
   return HTBORDER;
 }
 
-namespace {
-
-HFONT CaptionFont() {
-  static HFONT font = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
-  return font;
+int CaptionFitClientWidth(HWND hwnd) {
+  WindowPtr w = Peek(hwnd);
+  if (!w) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, CaptionFont());
+  RECT text{0, 0, 0, 0};
+  if (!w->text.empty()) DrawTextA(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  int bar = kTitleIndent + (text.right - text.left) + kTitleGap;
+  if (w->style & WS_SYSMENU) bar += (kButtonSize + kButtonGap) * ((w->style & WS_MINIMIZEBOX) ? 2 : 1);
+  // The caption spans the window less its border; the client area less its edges too.
+  RECT insets = FrameInsets(w->style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), w->ex_style, true);
+  int edge = CaptionEdge(w->ex_style);
+  int client = std::min(bar, static_cast<int>(GetSystemMetrics(SM_CXSCREEN)) - (insets.left + insets.right - 2 * edge)) - 2 * edge;
+  return std::max(client, 0);
 }
+
+namespace {
 
 void PaintCaption(HDC dc, const Window& w, const FrameLayout& f) {
   bool active = GetActiveWindow() == w.hwnd;
@@ -71,7 +108,7 @@ void PaintCaption(HDC dc, const Window& w, const FrameLayout& f) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   LONG text_end = f.minimize.right ? f.minimize.left : f.close.right ? f.close.left : bar.right;
-  RECT text{bar.left + 4, bar.top, text_end - 2, bar.bottom};
+  RECT text{bar.left + kTitleIndent, bar.top, text_end - kTitleGap, bar.bottom};
   DrawTextA(dc, w.text.c_str(), static_cast<int>(w.text.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, old_font);
   if (RectEmpty(f.close)) return;

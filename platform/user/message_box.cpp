@@ -15,6 +15,7 @@
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
 #include "platform/user/internal.h"
+#include "platform/user/window_system.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"
 #include "platform/user/winuser_styles.h"
@@ -96,7 +97,8 @@ void Layout(HWND dialog, Box& box) {
   Child(dialog, WC_STATICA, box.text.c_str(), SS_LEFT | SS_NOPREFIX, RECT{text_left, text_top, text_left + text.cx, text_top + text.cy}, kTextId);
   int count = static_cast<int>(box.buttons.size());
   int row_width = count * kButtonWidth + (count - 1) * kButtonGap;
-  int width = std::max(text_left + static_cast<int>(text.cx) + kMargin, row_width + 2 * kMargin);
+  int width = std::max({text_left + static_cast<int>(text.cx) + kMargin, row_width + 2 * kMargin,
+                        CaptionFitClientWidth(dialog)});
   int row_top = std::max<int>(text_top + text.cy, icon ? kMargin + kIconSize : 0) + kMargin + 2;
   int x = (width - row_width) / 2;
   for (const BoxButton& b : box.buttons) {

@@ -62,6 +62,11 @@ struct Pixels {
 };
 Pixels CaptureWindow(HWND hwnd, bool client_only);
 
+// The client width at which a top-level window's caption bar shows its whole title beside
+// the caption's boxes, in the caption's font; at most the screen's width. Windows that
+// size themselves to what they hold (message boxes) are at least this wide.
+int CaptionFitClientWidth(HWND window);
+
 // Takes the text of the desktop clipboard into the program's clipboard when another
 // program holds it (done by itself whenever one of the program's windows is activated
 // from outside).

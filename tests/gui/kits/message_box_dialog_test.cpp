@@ -8,6 +8,7 @@
 #include "platform/afx/app_name.h"
 #include "platform/display/headless.h"
 #include "platform/kits/message_box_dialog.h"
+#include "platform/user/window_system.h"
 
 namespace kits_test {
 namespace {
@@ -21,6 +22,8 @@ struct Seen {
   std::vector<std::string> captions;
   int default_id = 0;
   bool inside = true;  // every button lies within the client area, below the text
+  int client_width = 0;
+  int title_width = 0;  // the client width its caption needs for the whole title
 };
 
 CMessageBoxDialog* g_box = nullptr;
@@ -39,6 +42,8 @@ void Look(HWND box) {
   g_seen.default_id = LOWORD(SendMessageA(box, DM_GETDEFID, 0, 0));
   RECT client, text;
   GetClientRect(box, &client);
+  g_seen.client_width = client.right;
+  g_seen.title_width = platform::user::CaptionFitClientWidth(box);
   GetWindowRect(GetDlgItem(box, IDC_MESSAGE_BOX_TEXT), &text);
   for (UINT id : g_box->GetButtonIds()) {
     HWND button = GetDlgItem(box, static_cast<int>(id));
@@ -146,6 +151,17 @@ TEST_F(MessageBoxDialogTest, TitleAndLongText) {
     EXPECT_EQ(g_seen.title, c.shown);
     EXPECT_EQ(g_seen.text, long_text);
     EXPECT_TRUE(g_seen.inside) << "a long message pushes the buttons down";
+  }
+}
+
+TEST_F(MessageBoxDialogTest, AShortTextStillShowsTheWholeTitle) {
+  for (const char* title : {"Congratulations", "A title much longer than the box's text and buttons"}) {
+    CMessageBoxDialog box(&m_host, "Done", title, MB_OK, 0);
+    EXPECT_EQ(Run(box, {Key(VK_RETURN)}), IDOK);
+    EXPECT_EQ(g_seen.title, title);
+    ASSERT_GT(g_seen.title_width, 0);
+    EXPECT_GE(g_seen.client_width, g_seen.title_width) << title;
+    EXPECT_TRUE(g_seen.inside);
   }
 }
 

@@ -95,5 +95,29 @@ TEST_F(MessageBoxTest, EscapeAndCloseFollowTheButtons) {
   }
 }
 
+// Sized from its text and buttons alone, a box with a short text cut its title short.
+TEST_F(MessageBoxTest, TheBoxIsWideEnoughForItsTitle) {
+  static int client_width;
+  static int title_width;
+  client_width = title_width = -1;
+  HWND owner = MakeTop(0, 0, 500, 400, WS_OVERLAPPED | WS_VISIBLE);
+  SetTimer(owner, 1, 20, [](HWND hwnd, UINT, UINT_PTR, DWORD) {
+    HWND box = GetActiveWindow();
+    if (box == hwnd || !box || client_width >= 0) return;
+    RECT client;
+    GetClientRect(box, &client);
+    client_width = client.right;
+    title_width = platform::user::CaptionFitClientWidth(box);
+  });
+  for (const char* title : {"Congratulations", "Congratulations on dealing every board of the file"}) {
+    SCOPED_TRACE(title);
+    client_width = title_width = -1;
+    headless::AnswerMessageBox(IDOK, 200);
+    MessageBoxA(owner, "Done", title, MB_OK);
+    ASSERT_GT(title_width, 0);
+    EXPECT_GE(client_width, title_width);
+  }
+}
+
 }  // namespace
 }  // namespace user_test
