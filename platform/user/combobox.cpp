@@ -129,6 +129,11 @@ LRESULT ComboMessage(HWND hwnd, ComboState& state, UINT message, WPARAM wparam, 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   ComboState& state = StateOf<ComboState>(hwnd);
   switch (message) {
+    case WM_NCCREATE:
+      // Scroll bars asked for in the combo's style are its list's: the closed combo never
+      // shows one (the open list gets its bar when its items do not fit).
+      if (WindowPtr w = Peek(hwnd)) w->style &= ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+      return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CREATE: {
       RECT r;
       GetWindowRect(hwnd, &r);

@@ -1,5 +1,8 @@
 // List boxes and combo boxes: owner-drawn items kept as data, selection by message (silent)
 // and by the user (notified), the draw-item sequences, and the drop-down list.
+#include <string>
+
+#include "support/headless_host.h"
 #include "user_fixture.h"
 
 namespace user_test {
@@ -148,6 +151,26 @@ TEST_F(ListTest, AnEmptyFocusedListDrawsOnlyAFocusRectangle) {
   ASSERT_FALSE(g_draws.empty());
   EXPECT_EQ(g_draws.back().item, static_cast<UINT>(-1));
   EXPECT_EQ(g_draws.back().action, static_cast<UINT>(ODA_FOCUS));
+}
+
+// WS_VSCROLL on a drop-down list is for its list: the closed combo shows no bar of its own.
+TEST_F(ListTest, ADropDownListsScrollBarIsItsListsNotItsOwn) {
+  HWND combo = Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 120);
+  for (int i = 0; i < 20; ++i) {
+    const std::string item = "Type " + std::to_string(i);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  RECT window, client;
+  GetWindowRect(combo, &window);
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "no room kept for a bar beside the closed combo";
+  EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0);
+  ClickOn(combo);
+  HWND list = test_support::FindTopLevel("ComboLBox");
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0) << "the open list scrolls its twenty items";
+  Press(VK_ESCAPE);
 }
 
 TEST_F(ListTest, DropDownListsOpenChooseAndClose) {
