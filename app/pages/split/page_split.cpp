@@ -93,6 +93,10 @@ void Page_Split::OnShowWindow(BOOL bShow, UINT nStatus) {
     m_Profile.WriteProfileInt(kSection, kSplitCountEntry, m_SplitCount.GetCurSel());
     return;
   }
+  // A click or a machine request from an earlier show, inert or not, never starts a split
+  // now: only what the operator asks during this show counts.
+  m_bStartRequested = FALSE;
+  m_bContinueRequested = FALSE;
   const UINT count = m_Profile.GetProfileInt(kSection, kSplitCountEntry, 0);
   m_SplitCount.SetCurSel(count == 1 ? 1 : 0);
   m_bButtonStart = m_Profile.GetProfileInt(kParameters, "buttonstart", 0) != 0;
@@ -105,8 +109,16 @@ void Page_Split::OnShowWindow(BOOL bShow, UINT nStatus) {
   m_nCardBarcode = static_cast<int>(m_Profile.GetProfileInt(kParameters, "CardBarcode", 0));
   char command[32];
   std::snprintf(command, sizeof command, "BARCODE %s", m_nCardBarcode ? "5BAR" : "7BAR");
-  // Without the machine's barcode setting the page stays inert until it is shown again.
-  if (Send(command, reply) == ReplyDone) m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
+  // Without the machine's barcode setting the page stays inert until it is shown again,
+  // and its buttons say so.
+  const BOOL polling = Send(command, reply) == ReplyDone ? TRUE : FALSE;
+  if (polling) m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
+  EnableButtons(polling);
+}
+
+void Page_Split::EnableButtons(BOOL polling) {
+  m_StartSplit.EnableWindow(polling && m_State != kSplitting ? TRUE : FALSE);
+  m_Continue.EnableWindow(polling && m_State == kAwaitingRemoval ? TRUE : FALSE);
 }
 
 void Page_Split::OnStartSplit() { m_bStartRequested = TRUE; }

@@ -45,6 +45,8 @@ class Page_Split : public CZvGenericChildDialog {
   void OnSplitDone();
   void OnSplitFailed();
   void SetPocketIndicators(LPCTSTR text);
+  // "Start Split" and "Continue" as the state allows; both off while the page is inert.
+  void EnableButtons(BOOL polling);
 
   CRadioListBox m_SplitCount;
   UINT_PTR m_nTimer = 0;

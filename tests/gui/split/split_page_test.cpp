@@ -264,20 +264,37 @@ TEST_F(SplitPageTest, SplitCountIsReadAndStoredAndChoosesTheCommand) {
   }
 }
 
-TEST_F(SplitPageTest, WithoutTheBarcodeSettingThePageStaysInert) {
+TEST_F(SplitPageTest, WithoutTheBarcodeSettingThePageStaysInertAndForgetsClicks) {
   m_profile.WriteProfileInt("Parameters", "CardBarcode", 1);
   termsim::Machine& machine = StartFrozen();
   machine.ScriptReplies("BARCODE", {termsim::IllegalCommand()});
   Page_Split& page = NewPage();
   Show(page);
+  // Inert: neither button offers what the page would not do.
+  EXPECT_FALSE(Enabled(page, IDC_SPLIT_START));
+  EXPECT_FALSE(Enabled(page, IDC_SPLIT_CONTINUE));
   Click(page, IDC_SPLIT_START);
   Run(300);
   EXPECT_EQ(machine.Commands(), (std::vector<std::string>{"BUTTONSTART OFF", "TRAYSTART OFF", "BARCODE 5BAR"}));
   EXPECT_TRUE(platform::display::headless::ShownMessageBoxes().empty());
 
-  // Shown again with the machine agreeing, the request still waiting is served.
+  // Shown again with the machine agreeing, nothing starts until the operator asks.
   Hide(page);
   Show(page);
+  EXPECT_TRUE(Enabled(page, IDC_SPLIT_START));
+  EXPECT_FALSE(Enabled(page, IDC_SPLIT_CONTINUE));
+  Run(300);
+  EXPECT_EQ(Count(machine.Commands(), "SPLIT 13"), 0);
+
+  // A click the page had no tick to serve before it was hidden is forgotten as well.
+  Click(page, IDC_SPLIT_START);
+  Hide(page);
+  Show(page);
+  Run(300);
+  EXPECT_EQ(Count(machine.Commands(), "SPLIT 13"), 0);
+  EXPECT_EQ(page.GetState(), Page_Split::kIdle);
+
+  Click(page, IDC_SPLIT_START);
   ASSERT_TRUE(RunUntil([&] { return Count(machine.Commands(), "SPLIT 13") == 1; }));
 }
 
