@@ -63,7 +63,10 @@ BEGIN_MESSAGE_MAP(Page_DealMenu, CZvGenericChildDialog)
   ON_REGISTERED_MESSAGE(WM_DEALVIEWER_SPIN_LEFT, &Page_DealMenu::OnSpinLeft)
 END_MESSAGE_MAP()
 
-Page_DealMenu::Page_DealMenu(CString name) : CZvGenericChildDialog(name) { SetStatusBarEnabled(FALSE); }
+// The large labels start at 22 points and step down to the grid's 8 where a text needs it.
+Page_DealMenu::Page_DealMenu(CString name) : CZvGenericChildDialog(name), m_LargeFonts("Verdana", 220, 80) {
+  SetStatusBarEnabled(FALSE);
+}
 
 Page_DealMenu::~Page_DealMenu() = default;
 
@@ -94,7 +97,6 @@ void Page_DealMenu::DoDataExchange(CDataExchange* pDX) {
 BOOL Page_DealMenu::OnInitDialog() {
   CZvGenericChildDialog::OnInitDialog();
   m_SmallFont.CreatePointFont(80, "Verdana");
-  m_LargeFont.CreatePointFont(220, "Verdana");
 
   m_pViewer = std::make_unique<CDealViewer>("DealViewer");
   m_pViewer->Create(this, IDC_DEAL_VIEWER_PLACEHOLDER, 0, &g_ChildMargins);
@@ -107,10 +109,7 @@ BOOL Page_DealMenu::OnInitDialog() {
   m_CopiesEdit.SetMaxLength(3);
 
   const char* const large[] = {"Just dealt", "DEAL --", "COPY --"};
-  for (int i = 0; i < kLargeLabels; ++i) {
-    m_Large[i].SetWindowText(large[i]);
-    m_Large[i].SetFont(&m_LargeFont);
-  }
+  for (int i = 0; i < kLargeLabels; ++i) SetLargeText(i, large[i]);
   for (CColorStatic& cell : m_Grid) cell.SetFont(&m_SmallFont);
   ClearGrid();
   for (CColorStatic& header : m_Headers) header.SetWindowText("--");
@@ -139,28 +138,28 @@ BOOL Page_DealMenu::ShowPage() {
   m_NumberOfDeal = -1;
   m_CopiesLoaded = FALSE;
   ClearGrid();
-  m_Large[1].SetWindowText("DEAL --");
-  m_Large[2].SetWindowText("COPY --");
+  SetLargeText(1, "DEAL --");
+  SetLargeText(2, "COPY --");
   m_SpinWarningConfirmed = FALSE;
 
   if (!ShowSummary()) return FALSE;
-  if (!SendStartOptions()) return FALSE;
-
   const CString fileName = m_Profile.GetProfileString(kCardDistribution, "Filename", "");
+  if (!SendStartOptions()) {
+    // The machine would not take the stop card or barcode setting: nothing can be dealt.
+    m_FileName.SetWindowText(fileName);
+    ShowNothingToDeal();
+    return FALSE;
+  }
+
   m_FileName.SetWindowText(fileName);
   if (fileName.IsEmpty() || !FileExists(fileName)) {
     LOG_D("No current file %s\n", static_cast<LPCTSTR>(fileName));
-    // Nothing of an earlier file stays on show: no deal beyond this (absent) file.
-    m_Deals.clear();
-    m_pViewer->LoadDeals(m_Deals);
-    UpdateState();
+    ShowNothingToDeal();
     return FALSE;
   }
   if (!ReadDealFile(fileName, &m_Deals)) {
     LOG_W("Error reading deals\n");
-    m_Deals.clear();
-    m_pViewer->LoadDeals(m_Deals);
-    UpdateState();
+    ShowNothingToDeal();
     m_Information.SetWindowText("Format error in file");
     return FALSE;
   }
@@ -184,6 +183,15 @@ BOOL Page_DealMenu::ShowPage() {
   m_TimerId = SetTimer(kDealTimerId, kTickMs, nullptr);
   UpdateState();
   return TRUE;
+}
+
+void Page_DealMenu::ShowNothingToDeal() {
+  // Nothing of an earlier file stays on show: no deal beyond this (absent) file.
+  m_Deals.clear();
+  m_pViewer->LoadDeals(m_Deals);
+  // An empty field counts as no copies; it is not saved, as it was never filled.
+  m_CopiesEdit.SetWindowText("");
+  OnChangeCopies();
 }
 
 void Page_DealMenu::HidePage() {
@@ -359,9 +367,9 @@ void Page_DealMenu::StartDeal() {
   }
   CString label;
   label.Format("Deal #%i/%i", dealIndex - m_StartDeal + 2, m_NumberOfDeal);
-  m_Large[1].SetWindowText(label);
+  SetLargeText(1, label);
   label.Format("Copy #%i/%i", copy + 1, m_Copies);
-  m_Large[2].SetWindowText(label);
+  SetLargeText(2, label);
 
   char pockets[kPocketStringLength + 1];
   if (!BuildPocketString(deal, *order, pockets)) {
@@ -432,6 +440,8 @@ void Page_DealMenu::PollSort() {
   UpdateState();
   AfxMessageBox("Sort failed", MB_OK);
 }
+
+void Page_DealMenu::SetLargeText(int label, LPCTSTR text) { m_LargeFonts.SetText(m_Large[label], text); }
 
 void Page_DealMenu::ClearGrid() {
   for (int i = 0; i < kGridCells; ++i) {

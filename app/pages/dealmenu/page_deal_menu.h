@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/dealfiles/deal.h"
+#include "app/pages/dealmenu/large_label_fonts.h"
 #include "mfcctrls/controls/color_static.h"
 #include "mfcctrls/controls/focus_edit_ctrl.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
@@ -84,6 +85,11 @@ class Page_DealMenu : public CZvGenericChildDialog {
   BOOL IsStillIdleSince(unsigned generation) const;
   // A deal that could not be sent: back to idle at the first position.
   void AbandonDeal();
+  // A show that ends without a timer: nothing of an earlier show stays on the page, the
+  // copies field included, and Start is off.
+  void ShowNothingToDeal();
+  // One of the three large labels, on one line in the largest size that fits.
+  void SetLargeText(int label, LPCTSTR text);
 
   CEdit m_Summary;
   std::unique_ptr<CDealViewer> m_pViewer;
@@ -111,7 +117,7 @@ class Page_DealMenu : public CZvGenericChildDialog {
   CColorStatic m_Headers[kGridColumns];
   CColorStatic m_Large[kLargeLabels];
   CFont m_SmallFont;
-  CFont m_LargeFont;
+  CLargeLabelFonts m_LargeFonts;
   // The copies field holds the saved count of the current file, so hiding may save it.
   BOOL m_CopiesLoaded = FALSE;
   // Moves on every show, hide and deal start, so that a confirmation box can tell whether

@@ -110,6 +110,29 @@ TEST_F(DealMenuTest, RefusedStopcardLeavesThePageWithoutTimerAndTheSavedCopiesAl
       << "a show that never filled the copies must not overwrite the saved count";
 }
 
+TEST_F(DealMenuTest, RefusedSettingsShowThatNothingCanBeDealtNotTheLastShow) {
+  for (const char* refused : {"STOPCARD", "BARCODE"}) {
+    SCOPED_TRACE(refused);
+    ChooseDeals(96, 1, 96);
+    Page_DealMenu& page = OpenPage();
+    page.GetDlgItem(IDC_DEAL_COPIES)->SetWindowText("3");
+    ASSERT_STREQ(Text(page, IDC_DEAL_INFORMATION), "A total of 288 deal(s)");
+    Hide(page);
+
+    m_machine->ScriptReplies(refused, {termsim::Reply::Coded("20 illigal communication with machine")});
+    Show(page);
+    EXPECT_STREQ(Text(page, IDC_DEAL_INFORMATION), "--");
+    EXPECT_FALSE(Enabled(page, IDC_DEAL_START));
+    EXPECT_FALSE(Enabled(page, IDC_DEAL_RESET));
+    EXPECT_STREQ(Text(page, IDC_DEAL_COPIES), "");
+    EXPECT_STREQ(Text(page, IDC_DEAL_LARGE_2), "DEAL --");
+    EXPECT_STREQ(Text(page, IDC_DEAL_LARGE_3), "COPY --");
+    EXPECT_STREQ(ViewerText(page, IDC_VIEWER_TEXT_1), "--");
+    Hide(page);
+    EXPECT_STREQ(Profile().GetProfileString("DealMenu", "NumberOfCopies", ""), "3") << "the saved count stays";
+  }
+}
+
 TEST_F(DealMenuTest, StartClickedWhileThePageCouldNotDealIsForgotten) {
   ChooseDeals(4, 1, 2);
   StartMachine().ScriptReplies("STOPCARD", {termsim::Reply::Coded("20 illigal communication with machine")});
