@@ -5,11 +5,12 @@ namespace app::resources {
 
 namespace {
 
-// One column of the just-dealt grid: its header and the four suit rows under it.
-void AddGridColumn(DialogTemplate& t, int header_id, int first_row_id, short x, short header_cx) {
+// One column of the just-dealt grid: its header and the four suit rows under it. A row
+// reaches to the next column (or the group's edge), wide enough for a suit of 13 cards.
+void AddGridColumn(DialogTemplate& t, int header_id, int first_row_id, short x, short header_cx, short row_cx) {
   t.items.push_back(Label(header_id, "", x, 196, header_cx, 8));
   constexpr short kRowY[] = {207, 219, 231, 243};
-  for (int row = 0; row < 4; ++row) t.items.push_back(Label(first_row_id + row, "", x, kRowY[row], 50, 8));
+  for (int row = 0; row < 4; ++row) t.items.push_back(Label(first_row_id + row, "", x, kRowY[row], row_cx, 8));
 }
 
 }  // namespace
@@ -35,10 +36,10 @@ DialogTemplate DealMenuTemplate() {
   // The summary holds several lines and may outgrow its box.
   DialogItem& summary = t.items[5];
   summary.style = (summary.style & ~static_cast<DWORD>(ES_AUTOHSCROLL)) | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL;
-  AddGridColumn(t, IDC_DEAL_HEADER_1, IDC_DEAL_GRID_1_FIRST, 8, 50);
-  AddGridColumn(t, IDC_DEAL_HEADER_2, IDC_DEAL_GRID_2_FIRST, 60, 50);
-  AddGridColumn(t, IDC_DEAL_HEADER_3, IDC_DEAL_GRID_3_FIRST, 114, 50);
-  AddGridColumn(t, IDC_DEAL_HEADER_4, IDC_DEAL_GRID_4_FIRST, 168, 42);
+  AddGridColumn(t, IDC_DEAL_HEADER_1, IDC_DEAL_GRID_1_FIRST, 8, 50, 52);
+  AddGridColumn(t, IDC_DEAL_HEADER_2, IDC_DEAL_GRID_2_FIRST, 60, 50, 54);
+  AddGridColumn(t, IDC_DEAL_HEADER_3, IDC_DEAL_GRID_3_FIRST, 114, 50, 54);
+  AddGridColumn(t, IDC_DEAL_HEADER_4, IDC_DEAL_GRID_4_FIRST, 168, 42, 52);
   return t;
 }
 

@@ -15,10 +15,11 @@ void AddHand(DialogTemplate& t, int first_id, short x, short y, short cx) {
 
 DialogTemplate DealViewerTemplate() {
   DialogTemplate t = PageTemplate(204, 165);
-  AddHand(t, IDC_VIEWER_NORTH_FIRST, 82, 4, 48);
+  // Each line wide enough for a suit of 13 cards; West ends short of the centre box.
+  AddHand(t, IDC_VIEWER_NORTH_FIRST, 82, 4, 54);
   AddHand(t, IDC_VIEWER_EAST_FIRST, 138, 52, 54);
-  AddHand(t, IDC_VIEWER_SOUTH_FIRST, 82, 106, 48);
-  AddHand(t, IDC_VIEWER_WEST_FIRST, 0, 52, 48);
+  AddHand(t, IDC_VIEWER_SOUTH_FIRST, 82, 106, 54);
+  AddHand(t, IDC_VIEWER_WEST_FIRST, 0, 52, 54);
   t.items.push_back(GroupBox(IDC_STATIC, "", 58, 46, 66, 60));
   t.items.push_back(Label(IDC_VIEWER_TITLE, "", 64, 53, 54, 12));
   t.items.push_back(Label(IDC_VIEWER_TEXT_1, "", 64, 64, 54, 12));

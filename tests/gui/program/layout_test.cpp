@@ -1,0 +1,293 @@
+// Every text of the program's dialogs fits its control at the fonts in use: static texts,
+// button captions, check box labels and radio list items, with the texts the templates
+// give and the widest the program sets at run time. A text that does not fit is either a
+// fault, or named below as cut by the page's own layout (no room on the page to widen
+// the control).
+//
+// The message box's template (1111) is left out: the box sizes its controls to the
+// message when it opens. Edit fields are left out: they scroll their text.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/pages/dealmenu/large_label_fonts.h"
+#include "mfcctrls/dialogs/genericchilddialog.h"
+#include "mfcctrls/foobutton/foobutton.h"
+#include "platform/kits/html_render.h"
+#include "platform/kits/xhtml_static.h"
+#include "scenario_steps.h"
+
+namespace program_test {
+namespace {
+
+// The program's dialogs as it builds them at start: the main dialog, its pages and the
+// deal viewers inside two of them.
+const In kDialogs[] = {IDD_MAIN_DIALOG,   IDD_PAGE_PARAMETERS, IDD_PAGE_CARD_DISTRIBUTION, IDD_PAGE_DEAL_MENU,
+                       IDD_PAGE_SPLIT,    IDD_PAGE_SERVICE,    IDD_PAGE_ABOUT,             IDD_PAGE_START,
+                       kCardsViewer,      kDealViewer};
+
+UINT TemplateOf(const In& where) { return where.inner ? where.inner : where.page; }
+
+// The texts the program puts into a control at run time, at their widest (three-digit
+// counts where the fields take three digits, the full range of a 32-bit counter, a suit
+// of all thirteen cards). The deal file's path (1110 of the deal menu) is left out: its
+// length is whatever the operator's folders give.
+const std::map<std::pair<UINT, int>, std::vector<std::string>> kProgramTexts = {
+    {{IDD_PAGE_CARD_DISTRIBUTION, IDC_CARDS_FILE_INFO}, {"File contains 99999 deals", "Format error in file"}},
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION}, {"A total of 998001 deal(s)", "Format error in file", "--"}},
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_LARGE_1}, {"Just dealt"}},
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_LARGE_2}, {"DEAL --", "Deal #999/999", "Deal #9999/9999"}},
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_LARGE_3}, {"COPY --", "Copy #999/999"}},
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_START}, {"Start", "Next"}},
+    {{IDD_PAGE_SPLIT, IDC_SPLIT_START}, {"Restart split", "Start split"}},
+    {{IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT}, {"4294967295", "--"}},
+    {{IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT}, {"4294967295", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TITLE}, {"Next deal"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_1}, {"Deal #999/999", "Deal # 999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_2}, {"Copy #999/999", "of 999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_3}, {"Offset 999", "(999-1997)", "--"}},
+};
+// Controls that take one of these texts, by their first id and count.
+struct TextRange {
+  UINT dialog;
+  int first;
+  int count;
+  std::vector<std::string> texts;
+};
+const TextRange kProgramTextRanges[] = {
+    {IDD_PAGE_DEAL_MENU, IDC_DEAL_GRID_3_FIRST, 16, {"AKQJT98765432", "--"}},  // the just-dealt grid, 1120 to 1135
+    {IDD_PAGE_DEAL_MENU, IDC_DEAL_HEADER_1, 1, {"N", "--"}},
+    {IDD_PAGE_DEAL_MENU, IDC_DEAL_HEADER_2, 1, {"E", "--"}},
+    {IDD_PAGE_DEAL_MENU, IDC_DEAL_HEADER_3, 1, {"W", "--"}},
+    {IDD_PAGE_DEAL_MENU, IDC_DEAL_HEADER_4, 1, {"S", "--"}},
+    {IDD_PAGE_SPLIT, IDC_SPLIT_POCKET_1, 4, {"REMOVE"}},
+    {IDD_DEAL_VIEWER, IDC_VIEWER_NORTH_FIRST, 4, {"AKQJT98765432", "--"}},
+    {IDD_DEAL_VIEWER, IDC_VIEWER_EAST_FIRST, 4, {"AKQJT98765432", "--"}},
+    {IDD_DEAL_VIEWER, IDC_VIEWER_SOUTH_FIRST, 4, {"AKQJT98765432", "--"}},
+    {IDD_DEAL_VIEWER, IDC_VIEWER_WEST_FIRST, 4, {"AKQJT98765432", "--"}},
+};
+
+// The deal menu's large labels choose their own size to fit (as the page does).
+bool IsFittedLabel(UINT dialog, int id) {
+  return dialog == IDD_PAGE_DEAL_MENU && (id == IDC_DEAL_LARGE_1 || id == IDC_DEAL_LARGE_2 || id == IDC_DEAL_LARGE_3);
+}
+
+std::vector<std::string> ProgramTexts(UINT dialog, int id) {
+  std::vector<std::string> texts;
+  if (auto it = kProgramTexts.find({dialog, id}); it != kProgramTexts.end()) texts = it->second;
+  for (const TextRange& range : kProgramTextRanges)
+    if (range.dialog == dialog && id >= range.first && id < range.first + range.count)
+      texts.insert(texts.end(), range.texts.begin(), range.texts.end());
+  return texts;
+}
+
+// A text that does not fit: where, what, and the size it needs against the room it has.
+struct Cut {
+  UINT dialog;
+  int id;
+  std::string text;
+  SIZE needed;
+  SIZE room;
+};
+
+// Cut by the page's own layout: the control stands where the page leaves it no more room.
+const std::set<std::tuple<UINT, int, std::string>> kCutByLayout = {
+    // The deal-order list reaches the column of tool fields and still shows only
+    // "D1,D1,D1....D2,D" and "D1,D2,D3....D1,D": enough to tell the two apart.
+    {IDD_PAGE_PARAMETERS, IDC_PARAM_DEAL_ORDER, "D1,D1,D1....D2,D2,D2"},
+    {IDD_PAGE_PARAMETERS, IDC_PARAM_DEAL_ORDER, "D1,D2,D3....D1,D2,D3"},
+};
+
+std::string ClassOf(HWND hwnd) {
+  char name[64] = {};
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(text.size() - 1);
+  return text;
+}
+
+HFONT FontOf(HWND hwnd) {
+  auto font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+  return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The text's extent in the control's font: on one line, or wrapped between words at width.
+SIZE Extent(HWND control, const std::string& text, UINT format, int width = 0) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, FontOf(control));
+  RECT r{0, 0, width, 0};
+  DrawTextA(dc, text.c_str(), -1, &r, format | DT_CALCRECT | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+bool Within(SIZE needed, SIZE room) { return needed.cx <= room.cx && needed.cy <= room.cy; }
+
+// Checks every text a control shows against the room its painting gives that text.
+class LayoutCheck {
+ public:
+  std::vector<Cut> cuts;
+  int checked = 0;
+
+  void Dialog(HWND dialog, UINT id) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (dynamic_cast<CZvGenericChildDialog*>(CWnd::FromHandlePermanent(child))) continue;  // checked on its own
+      if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;  // placeholders
+      Control(id, child);
+    }
+  }
+
+ private:
+  void Control(UINT dialog, HWND control) {
+    const int id = GetDlgCtrlID(control);
+    std::vector<std::string> texts = ProgramTexts(dialog, id);
+    texts.push_back(TextOf(control));
+    const std::string cls = ClassOf(control);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+    RECT client;
+    GetClientRect(control, &client);
+    const SIZE size{client.right, client.bottom};
+    if (cls == "ListBox") {
+      RadioItems(dialog, control, size);
+      return;
+    }
+    CWnd* object = CWnd::FromHandlePermanent(control);
+    for (const std::string& text : texts) {
+      if (text.empty()) continue;
+      if (IsFittedLabel(dialog, id)) {
+        // As the page shows it: the size it picks, then the text in that font.
+        static CLargeLabelFonts fonts("Verdana", 220, 80);
+        fonts.SetText(*object, text.c_str());
+        Check(dialog, id, text, Extent(control, text, DT_SINGLELINE | DT_NOPREFIX), size);
+      } else if (auto* html = dynamic_cast<CXHTMLStatic*>(object)) {
+        Html(dialog, id, *html, size);
+      } else if (dynamic_cast<FooButton*>(object)) {
+        // Drawn centred inside its two-pixel frame, on one line.
+        Check(dialog, id, text, Extent(control, text, DT_SINGLELINE), SIZE{size.cx - 6, size.cy - 4});
+      } else if (cls == "Static") {
+        StaticText(dialog, id, control, style, text, size);
+      } else if (cls == "Button") {
+        ButtonText(dialog, id, control, style, text, size);
+      }
+    }
+  }
+
+  void Check(UINT dialog, int id, const std::string& text, SIZE needed, SIZE room) {
+    ++checked;
+    if (!Within(needed, room)) cuts.push_back(Cut{dialog, id, text, needed, room});
+  }
+
+  void StaticText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {
+    const DWORD kind = style & SS_TYPEMASK;
+    const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+    const bool one_line = kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE || (style & (SS_CENTERIMAGE | SS_ENDELLIPSIS));
+    if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && !one_line) return;  // images, frames
+    // Wrapped, a word longer than the width sticks out; the lines must fit the height.
+    SIZE needed = one_line ? Extent(control, text, DT_SINGLELINE | prefix)
+                           : Extent(control, text, DT_WORDBREAK | prefix, size.cx);
+    Check(dialog, id, text, needed, size);
+  }
+
+  void ButtonText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {
+    const DWORD kind = style & BS_TYPEMASK;
+    const bool multi = (style & BS_MULTILINE) != 0;
+    switch (kind) {
+      case BS_PUSHBUTTON:
+      case BS_DEFPUSHBUTTON: {
+        // Inside the frame: 4 pixels at the sides, 3 above and below (one more each for
+        // the default button's outline).
+        const int extra = kind == BS_DEFPUSHBUTTON ? 2 : 0;
+        SIZE room{size.cx - 8 - extra, size.cy - 6 - extra};
+        Check(dialog, id, text, multi ? Extent(control, text, DT_WORDBREAK, room.cx) : Extent(control, text, DT_SINGLELINE),
+              room);
+        break;
+      }
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_3STATE:
+      case BS_AUTO3STATE:
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON: {
+        // Beside the 13-pixel box and a 4-pixel gap.
+        SIZE room{size.cx - 17, size.cy};
+        Check(dialog, id, text, multi ? Extent(control, text, DT_WORDBREAK, room.cx) : Extent(control, text, DT_SINGLELINE),
+              room);
+        break;
+      }
+      case BS_GROUPBOX:
+        // On the frame's top edge, 8 pixels in from either side.
+        Check(dialog, id, text, Extent(control, text, DT_SINGLELINE), SIZE{size.cx - 16, size.cy});
+        break;
+      default: break;
+    }
+  }
+
+  // Items of a radio list: each beside its radio mark, which is as wide as an item is
+  // high; all items within the list's height.
+  void RadioItems(UINT dialog, HWND list, SIZE size) {
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    const int id = GetDlgCtrlID(list);
+    for (int i = 0; i < count; ++i) {
+      const auto* text = reinterpret_cast<const char*>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+      if (!text) continue;
+      SIZE needed = Extent(list, text, DT_SINGLELINE);
+      Check(dialog, id, text, needed, SIZE{size.cx - height, height});
+    }
+    Check(dialog, id, "(all items)", SIZE{0, count * height}, size);
+  }
+
+  void Html(UINT dialog, int id, CXHTMLStatic& html, SIZE size) {
+    HWND control = html.GetSafeHwnd();
+    HDC dc = GetDC(control);
+    platform::kits::HtmlFonts fonts(FontOf(control));
+    const platform::kits::HtmlLayout layout = platform::kits::LayoutHtml(dc, fonts, html.GetRuns(), size.cx);
+    ReleaseDC(control, dc);
+    Check(dialog, id, TextOf(control), SIZE{layout.size.cx, layout.lines * layout.line_height}, size);
+  }
+};
+
+std::string Describe(const Cut& cut) {
+  std::ostringstream out;
+  out << "dialog " << cut.dialog << " control " << cut.id << " \"" << cut.text << "\" needs " << cut.needed.cx << " x "
+      << cut.needed.cy << " in " << cut.room.cx << " x " << cut.room.cy;
+  return out.str();
+}
+
+TEST(ProgramLayout, EveryTextFitsItsControlOrIsNamedAsCutByTheLayout) {
+  RunScenario({.machine_plugged = false}, [](Program& p) {
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "the program started"));
+    std::vector<std::pair<HWND, UINT>> dialogs;
+    for (const In& where : kDialogs) {
+      HWND dialog = p.Window(where);
+      ASSERT_NE(dialog, nullptr) << TemplateOf(where);
+      dialogs.emplace_back(dialog, TemplateOf(where));
+    }
+    LayoutCheck check;
+    p.OnProgramThread([&] {
+      for (const auto& [dialog, id] : dialogs) check.Dialog(dialog, id);
+    });
+    EXPECT_GT(check.checked, 150) << "the walk found the controls";
+    std::set<std::tuple<UINT, int, std::string>> found;
+    for (const Cut& cut : check.cuts) {
+      found.emplace(cut.dialog, cut.id, cut.text);
+      EXPECT_TRUE(kCutByLayout.count({cut.dialog, cut.id, cut.text})) << "cut: " << Describe(cut);
+    }
+    for (const auto& named : kCutByLayout)
+      EXPECT_TRUE(found.count(named)) << "named as cut but fits: dialog " << std::get<0>(named) << " control "
+                                      << std::get<1>(named) << " \"" << std::get<2>(named) << "\"";
+  });
+}
+
+}  // namespace
+}  // namespace program_test
