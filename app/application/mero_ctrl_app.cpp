@@ -27,7 +27,9 @@ UINT g_nAppMessage = 0;
 // any.
 void HandOverToFirstInstance(CInstanceChecker& checker, const std::string& dealFile) {
   if (dealFile.empty()) {
-    checker.ActivateOtherInstance(nullptr, 0);
+    if (!checker.ActivateOtherInstance(nullptr, 0))
+      LOG_W("Could not bring the running instance to the front (error %lu)\n",
+            static_cast<unsigned long>(GetLastError()));
     return;
   }
   if (!checker.ActivateOtherInstance(dealFile.c_str(), 0))
@@ -112,7 +114,8 @@ BOOL CMeroCtrlApp::InitInstance() {
   // Finding no other instance takes the channel for this one in the same step.
   if (dlg.m_InstanceChecker.IsOtherInstanceRunning()) {
     if (m_bClose) {
-      dlg.m_InstanceChecker.QuitOtherInstance(0);
+      if (!dlg.m_InstanceChecker.QuitOtherInstance(0))
+        LOG_W("Could not ask the running instance to close (error %lu)\n", static_cast<unsigned long>(GetLastError()));
     } else {
       HandOverToFirstInstance(dlg.m_InstanceChecker, start.dealFile);
     }

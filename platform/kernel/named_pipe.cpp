@@ -371,7 +371,10 @@ DWORD ListenOn(const std::string& path, UniqueFd* listener) {
   if (!fd.Valid()) return ErrorFromErrno(errno);
   if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
     return errno == EADDRINUSE ? static_cast<DWORD>(ERROR_ALREADY_EXISTS) : ErrorFromErrno(errno);
-  if (chmod(path.c_str(), 0600) != 0 || listen(fd.Get(), 8) != 0) {
+  // A deep queue: clients that come while the server is not yet serving (a program still
+  // starting while others start and ask it to come forward) wait in it instead of being
+  // turned away.
+  if (chmod(path.c_str(), 0600) != 0 || listen(fd.Get(), SOMAXCONN) != 0) {
     DWORD error = ErrorFromErrno(errno);
     unlink(path.c_str());
     return error;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/afx/afx_wnd.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_pipe.h"
@@ -18,6 +19,8 @@ constexpr UINT kPollMs = 100;
 // peer cannot hold the channel.
 constexpr int kPatiencePolls = 20;
 constexpr DWORD kMaxRequest = 4096;
+// How long a request waits for room in the queue of a first instance that is busy.
+constexpr DWORD kBusyWaitMs = 10000;
 // Requests handled per call at most, so one call cannot be kept busy for ever.
 constexpr int kMaxPerServe = 16;
 
@@ -148,6 +151,13 @@ BOOL CInstanceChecker::Send(const std::string& request) const {
     return FALSE;
   }
   HANDLE pipe = CreateFileA(m_channel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // A first instance that is still starting serves nothing yet, and its queue may be full
+  // of other starts: wait for room rather than lose the request.
+  for (DWORD waited = 0; pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY && waited < kBusyWaitMs;
+       waited += kPollMs) {
+    Sleep(kPollMs);
+    pipe = CreateFileA(m_channel.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
   if (pipe == INVALID_HANDLE_VALUE) return FALSE;
   DWORD written = 0;
   BOOL sent = WriteFile(pipe, request.data(), static_cast<DWORD>(request.size()), &written, nullptr);

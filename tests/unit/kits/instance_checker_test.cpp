@@ -106,6 +106,28 @@ TEST_F(InstanceCheckerTest, RequestsWaitUntilTheFirstInstanceRegisters) {
   EXPECT_EQ(m_requests[0].command_line, "/deals/a.bri");
 }
 
+// Many starts at once while the first instance is still starting: each asks it to come
+// forward (after a probe of its own), and the last start asks it to close. None of it is
+// lost, however many came before it.
+TEST_F(InstanceCheckerTest, RequestsOfManyStartsWaitForAFirstInstanceStillStarting) {
+  constexpr int kStarts = 12;
+  CInstanceChecker first("Crowd");
+  Record(first);
+  ASSERT_FALSE(first.IsOtherInstanceRunning());
+  for (int i = 0; i < kStarts; ++i) {
+    CInstanceChecker other("Crowd");
+    ASSERT_TRUE(other.IsOtherInstanceRunning()) << i;
+    ASSERT_TRUE(other.ActivateOtherInstance(nullptr, i)) << i;
+  }
+  ASSERT_TRUE(CInstanceChecker("Crowd").QuitOtherInstance(4));
+  ASSERT_TRUE(first.RegisterFirstInstance(kMainWindow));
+  int handled = 0;
+  for (int serve = 0; serve < 10 && handled < kStarts + 1; ++serve) handled += first.ServeRequests();
+  EXPECT_EQ(handled, kStarts + 1);
+  ASSERT_FALSE(m_requests.empty());
+  EXPECT_EQ(m_requests.back().kind, "close");
+}
+
 TEST_F(InstanceCheckerTest, SecondInstanceActivatesOrClosesTheFirst) {
   CInstanceChecker first("Tavelon");
   Record(first);
