@@ -128,23 +128,38 @@ bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t 
     return false;
   }
   const bool four = dib.compression == BI_RLE4;
-  std::size_t i = 0;
-  int x = 0;
-  int y = 0;  // scan line, counted from the bottom
-  auto put = [&](int value) {
-    if (x < dib.width && y < dib.height) {
-      std::uint8_t* row = out->data() + dib.stride * y;
-      if (four) row[x / 2] = static_cast<std::uint8_t>((x & 1) ? (row[x / 2] & 0xF0) | (value & 0xF) : (row[x / 2] & 0x0F) | (value & 0xF) << 4);
-      else row[x] = static_cast<std::uint8_t>(value);
+  const auto width = static_cast<std::uint64_t>(dib.width);
+  const auto height = static_cast<std::uint64_t>(dib.height);
+  const auto stride = static_cast<std::uint64_t>(dib.stride);
+  // The position stays within the image: x at most the width, y (the scan line, counted
+  // from the bottom) at most the height, where nothing more is drawn.
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  // Draws the pixels of a run that fall inside the line and moves past the rest at no
+  // cost, so that each pixel is written once at most whatever the codes say.
+  auto run = [&](std::uint64_t count, auto pixel) {
+    std::uint8_t* row = out->data() + stride * y;
+    const std::uint64_t drawn = std::min(count, width - x);
+    for (std::uint64_t k = 0; k < drawn; ++k) {
+      const std::uint64_t column = x + k;
+      const auto value = static_cast<std::uint8_t>(pixel(k));
+      if (!four) {
+        row[column] = value;
+      } else if (column & 1) {
+        row[column / 2] = static_cast<std::uint8_t>((row[column / 2] & 0xF0) | (value & 0xF));
+      } else {
+        row[column / 2] = static_cast<std::uint8_t>((row[column / 2] & 0x0F) | (value & 0xF) << 4);
+      }
     }
-    ++x;
+    x += drawn;
   };
-  while (i + 2 <= size) {
-    int count = data[i];
-    int value = data[i + 1];
+  std::size_t i = 0;
+  while (i + 2 <= size && y < height) {
+    const int count = data[i];
+    const int value = data[i + 1];
     i += 2;
     if (count > 0) {
-      for (int k = 0; k < count; ++k) put(four ? ((k & 1) ? value & 0xF : value >> 4) : value);
+      run(static_cast<std::uint64_t>(count), [&](std::uint64_t k) { return !four ? value : (k & 1) ? value & 0xF : value >> 4; });
       continue;
     }
     if (value == 0) {  // end of line
@@ -154,16 +169,18 @@ bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t 
       return true;
     } else if (value == 2) {  // delta
       if (i + 2 > size) return false;
-      x += data[i];
-      y += data[i + 1];
+      x = std::min<std::uint64_t>(x + data[i], width);
+      y = std::min<std::uint64_t>(y + data[i + 1], height);
       i += 2;
     } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
-      std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
+      const std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
       if (i + bytes > size) return false;
-      for (int k = 0; k < value; ++k) put(four ? ((k & 1) ? data[i + k / 2] & 0xF : data[i + k / 2] >> 4) : data[i + k]);
+      const std::uint8_t* pixels = data + i;
+      run(static_cast<std::uint64_t>(value), [&](std::uint64_t k) {
+        return !four ? pixels[k] : (k & 1) ? pixels[k / 2] & 0xF : pixels[k / 2] >> 4;
+      });
       i += bytes + (bytes & 1);
     }
-    if (y > dib.height) return false;
   }
   return true;
 }

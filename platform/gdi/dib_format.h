@@ -48,8 +48,10 @@ inline BITMAPINFO TopDown32(LONG width, LONG height) {
 // row first.
 PixelBuffer DibRows(const DibDescription& dib, const void* bits, int lines);
 
-// Decodes RLE8 or RLE4 data into out (image_bytes of plain bottom-up rows). Runs past the
-// right edge are cut; false when the data ends inside a run or moves below the image.
+// Decodes RLE8 or RLE4 data into out (image_bytes of plain bottom-up rows). The position
+// never leaves the image: runs and deltas past the right edge are cut there, and a delta
+// or line past the top ends the image, so decoding costs no more than the image's pixels
+// and the codes read. False when the data ends inside an absolute run or a delta.
 bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
 
 // The colour-table entries a DIB of this depth carries (2^bpp up to 8 bits, else 0) when

@@ -144,12 +144,59 @@ TEST(BmpFile, DecodesRunLengthPixels) {
   } bad[] = {
       {"absolute run past the data", {0, 10, 1, 2}},
       {"delta past the data", {0, 2, 1}},
-      {"delta below the image", {0, 2, 0, 200, 1, 1}},
   };
   for (const auto& c : bad) {
     Bytes file = RleFile(2, 2, 8, c.data);
     EXPECT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), bmp::BmpError::BadRunLength) << c.name;
   }
+}
+
+TEST(BmpFile, RunsAndDeltasPastAnEdgeAreCutThere) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    Bytes rows;  // 4 x 2 at 8 bits, bottom row first
+  } cases[] = {
+      {"run past the right edge", {6, 7, 0, 0, 1, 8, 0, 1}, {7, 7, 7, 7, 8, 0, 0, 0}},
+      {"delta past the right edge, then a run", {2, 7, 0, 2, 9, 0, 2, 5, 0, 0, 1, 8}, {7, 7, 0, 0, 8, 0, 0, 0}},
+      {"absolute run past the right edge", {0, 2, 3, 0, 0, 6, 1, 2, 3, 4, 5, 6, 0, 1}, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {"delta past the top ends the image", {3, 7, 0, 2, 0, 200, 2, 9, 0, 1}, {7, 7, 7, 0, 0, 0, 0, 0}},
+      {"lines past the top end the image", {0, 0, 0, 0, 0, 0, 2, 9, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Bytes file = RleFile(4, 2, 8, c.data);
+    bmp::BmpImage image;
+    ASSERT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), bmp::BmpError::None) << c.name;
+    EXPECT_EQ(image.bits, c.rows) << c.name;
+  }
+  // Four bits a pixel: an absolute run of five nibbles on a line of three.
+  Bytes rle4 = RleFile(3, 1, 4, {0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1});
+  bmp::BmpImage image;
+  ASSERT_EQ(bmp::ParseBmp(rle4.data(), rle4.size(), &image), bmp::BmpError::None);
+  EXPECT_EQ(image.bits, (Bytes{0x12, 0x30, 0, 0}));
+}
+
+// Runs and deltas that add up to more than 2^31 columns within one line: the position
+// stays at the edge instead of wrapping round to the left of the pixel buffer, and each
+// code costs the same whatever its length.
+TEST(BmpFile, EndlessLinesStayInsideTheImage) {
+  constexpr std::size_t kCodes = (std::size_t{1} << 31) / 255 + 64;
+  Bytes runs;
+  runs.reserve(2 * kCodes + 2);
+  for (std::size_t i = 0; i < kCodes; ++i) runs.insert(runs.end(), {255, static_cast<std::uint8_t>(i % 251 + 1)});
+  runs.insert(runs.end(), {0, 1});
+  Bytes file = RleFile(1, 1, 8, runs);
+  bmp::BmpImage image;
+  ASSERT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), bmp::BmpError::None);
+  EXPECT_EQ(image.bits, (Bytes{1, 0, 0, 0}));
+
+  Bytes deltas;
+  deltas.reserve(4 * kCodes + 6);
+  for (std::size_t i = 0; i < kCodes; ++i) deltas.insert(deltas.end(), {0, 2, 255, 0});
+  deltas.insert(deltas.end(), {8, 0xAA, 0, 1});
+  file = RleFile(8, 1, 8, deltas);
+  ASSERT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), bmp::BmpError::None);
+  EXPECT_EQ(image.bits, Bytes(8, 0));
 }
 
 class TempFile {
