@@ -43,8 +43,10 @@ UINT CDibData::GetOptimalColors(RGBQUAD* colours, UINT maxColors, UINT colorBits
   UINT result = 0;
   if (!m_hDib) {
     ::SetLastError(ERROR_INVALID_HANDLE);
-  } else if (!colours || maxColors == 0 || colorBits == 0 || colorBits > 8) {
-    // The quantizer keeps eight levels of reducible nodes: more bits are no request it can serve.
+  } else if (!colours || maxColors == 0 || colorBits == 0 || colorBits > 8 || !m_ppRows) {
+    // The quantizer keeps eight levels of reducible nodes: more bits are no request it can
+    // serve. Without a row table no pixel can be read, and walking the size the header
+    // declares would cost its width x height for nothing.
     ::SetLastError(ERROR_INVALID_PARAMETER);
   } else {
     CDibQuantizer quantizer(maxColors, colorBits);
