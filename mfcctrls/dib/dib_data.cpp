@@ -66,6 +66,7 @@ void CDibData::Clear() {
   m_pHeader = nullptr;
   m_pBits = nullptr;
   m_ppRows.reset();
+  m_nRows = 0;
   m_pColorTable = nullptr;
   m_wBitCount = 0;
   m_nColors = 0;
@@ -121,6 +122,7 @@ BOOL CDibData::Attach(HGLOBAL hDib) {
       MyTrace(0, "Memory allocation failer\n");
       return refuse(ERROR_OUTOFMEMORY);
     }
+    m_nRows = rows;
   }
 
   if (info.maskOffset != 0) {
@@ -199,33 +201,29 @@ DIB_HEADER_FIELD(GetHeaderSize, biSize, DWORD)
 
 WORD CDibData::GetBitCount() const { return static_cast<WORD>(GetPlanes() * GetBitsPerPlane()); }
 
-DWORD CDibData::GetMaskSize() const { return GetCompression() == BI_BITFIELDS ? 12 : 0; }
-
-DWORD CDibData::GetDefaultColorCount() const {
-  WORD bits = GetBitCount();
-  return bits <= 8 ? (1u << bits) : 0;
+DibInfo CDibData::Layout() const {
+  ASSERT(m_pHeader);
+  return DibInfo(m_pHeader ? *m_pHeader : BITMAPINFOHEADER{});
 }
 
-DWORD CDibData::GetColorCount() const {
-  DWORD used = GetClrUsed();
-  return used != 0 ? used : GetDefaultColorCount();
-}
+// The sizes below are the shared layout's, so that a file written from them places the
+// colour table and the pixels where every reader looks for them.
+DWORD CDibData::GetMaskSize() const { return Layout().maskSize; }
 
-DWORD CDibData::GetPaletteSize() const { return GetColorCount() * 4; }
+DWORD CDibData::GetDefaultColorCount() const { return Layout().paletteEntries; }
 
-DWORD CDibData::GetBitsOffset() const { return GetHeaderSize() + GetMaskSize() + GetPaletteSize(); }
+DWORD CDibData::GetColorCount() const { return Layout().colorCount; }
+
+DWORD CDibData::GetPaletteSize() const { return Layout().colorTableSize; }
+
+DWORD CDibData::GetBitsOffset() const { return Layout().bitsOffset; }
 
 BYTE* CDibData::GetBits() const {
   return m_pHeader ? reinterpret_cast<BYTE*>(m_pHeader) + GetBitsOffset() : nullptr;
 }
 
-DWORD CDibData::GetStride() const {
-  return static_cast<DWORD>(((std::uint64_t(GetWidth() > 0 ? GetWidth() : 0) * GetBitCount() + 31) & ~std::uint64_t{31}) / 8);
-}
+DWORD CDibData::GetStride() const { return Layout().stride; }
 
 DWORD CDibData::GetImageSize() const { return static_cast<DWORD>(GetStride() * DibRowCount(GetHeight())); }
 
-DWORD CDibData::GetDibSize() const {
-  DWORD image = GetSizeImage();
-  return GetBitsOffset() + (image != 0 ? image : GetImageSize());
-}
+DWORD CDibData::GetDibSize() const { return Layout().endOffset; }

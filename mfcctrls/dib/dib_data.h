@@ -89,6 +89,8 @@ class CDibData : public CObject {
  protected:
   // Zeroes every field; the row table is released.
   void Clear();
+  // The layout of the attached header.
+  DibInfo Layout() const;
   bool ChannelMasked() const;
   // Masks, shifts and losses from three masks (the defaults for the depth when all are 0).
   void SetMasks(const DWORD masks[3], WORD bitCount);
@@ -98,6 +100,11 @@ class CDibData : public CObject {
   void CopyColourPixels(CDibData& target) const;
   // CreateDIB's GDI part: header, then pixels from the screen-compatible DC into the block.
   BOOL FetchBits(HBITMAP hBitmap, HGLOBAL hDib, BOOL bCompress);
+  // LoadDIB's checks on the section it loaded: the same size, depth and colours as the
+  // attached DIB; and, for a run-length file, taking over its decoded rows (on failure the
+  // object is left empty).
+  bool SameImage(HBITMAP section) const;
+  bool TakeDecodedRows(HBITMAP section);
 
   HGLOBAL m_hDib = nullptr;
   BITMAPINFOHEADER* m_pHeader = nullptr;
@@ -105,6 +112,7 @@ class CDibData : public CObject {
   // Null also while a run-length DIB's block does not hold its rows uncompressed: then no
   // pixel can be addressed.
   std::unique_ptr<BYTE*[]> m_ppRows;
+  std::uint64_t m_nRows = 0;  // entries of m_ppRows
   RGBQUAD* m_pColorTable = nullptr;
   WORD m_wBitCount = 0;
   UINT m_nColors = 0;
@@ -126,3 +134,5 @@ void DumpFileHeader(const BITMAPFILEHEADER* header);
 void DumpBitFields(const BITMAPINFOHEADER* header, std::size_t size);
 void DumpColorTable(const BITMAPINFOHEADER* header, std::size_t size);
 void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size);
+// The same with the pixel data at bitsAt bytes from the header (a file's pixel offset).
+void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size, std::size_t bitsAt);

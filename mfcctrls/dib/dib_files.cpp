@@ -8,6 +8,8 @@
 #include "mfcctrls/dib/dib_tracks.h"
 #include "mfcctrls/dib/my_trace.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/gdi/bmp_file.h"
+#include "platform/gdi/image_file.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/types/winerror.h"
@@ -15,9 +17,6 @@
 namespace {
 
 constexpr WORD kBmpType = 0x4D42;  // "BM"
-// Files beyond this are no bitmaps worth reading into memory.
-constexpr std::streamoff kMaxBmpFile = std::streamoff{256} << 20;
-
 const char* TrueFalse(BOOL value) { return value ? "TRUE" : "FALSE"; }
 
 bool IsRle(const BITMAPINFOHEADER* header) {
@@ -95,31 +94,30 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
   if (m_pHeader) return fail(ERROR_ALREADY_INITIALIZED);
 
   MyTrace(0, "Reading file\n");
-  std::ifstream file(platform::kernel::NativePath(path), std::ios::binary | std::ios::ate);
-  std::streamoff length = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  BITMAPFILEHEADER fileHeader{};
-  if (length < 0 || length > kMaxBmpFile || !file.seekg(0) ||
-      !file.read(reinterpret_cast<char*>(&fileHeader), sizeof fileHeader)) {
+  std::vector<std::uint8_t> file;
+  if (platform::gdi::ReadImageFile(platform::kernel::NativePath(path), &file) != platform::gdi::ImageFileRead::Read ||
+      file.size() < sizeof(BITMAPFILEHEADER)) {
     MyTrace(0, "File Exception\n");
     return fail(ERROR_SUCCESS);
   }
   MyTrace(0, "Checking if valid DIB file\n");
-  if (fileHeader.bfType != kBmpType) return fail(ERROR_SUCCESS);
+  if (file[0] != 'B' || file[1] != 'M') return fail(ERROR_SUCCESS);
+  // The block is the packed DIB: headers and colour table, then the pixels from where the
+  // file header says they are.
+  std::vector<std::uint8_t> packed;
+  if (platform::gdi::bmp::PackFileDib(file.data(), file.size(), &packed) != platform::gdi::bmp::BmpError::None) {
+    return fail(ERROR_INVALID_PARAMETER);
+  }
+  file = {};
 
-  const auto rest = static_cast<UINT>(length - static_cast<std::streamoff>(sizeof fileHeader));
-  HGLOBAL hDib = DibGlobalAlloc(rest);
-  auto* block = hDib ? static_cast<char*>(DibGlobalLock(hDib)) : nullptr;
+  HGLOBAL hDib = DibGlobalAlloc(static_cast<UINT>(packed.size()));
+  auto* block = hDib ? static_cast<BYTE*>(DibGlobalLock(hDib)) : nullptr;
   if (!block) {
     if (hDib) DibGlobalFree(hDib);
     return fail(ERROR_SUCCESS);
   }
-  const bool read = static_cast<bool>(file.read(block, rest));
+  std::memcpy(block, packed.data(), packed.size());
   DibGlobalUnlock(hDib);
-  if (!read) {
-    MyTrace(0, "File Exception\n");
-    DibGlobalFree(hDib);
-    return fail(ERROR_SUCCESS);
-  }
   if (!Attach(hDib)) {
     DibGlobalFree(hDib);
     return fail(ERROR_SUCCESS);
@@ -128,44 +126,63 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
   auto section = static_cast<HBITMAP>(
       ::LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   MyTrace(0, "0x%p = LoadImage(...)\n", static_cast<void*>(section));
+  // The file is read a second time: one changed in between is no picture of what was read.
+  if (section && !SameImage(section)) {
+    ::DeleteObject(section);
+    DeleteObject();
+    return fail(ERROR_INVALID_PARAMETER);
+  }
   if (!section) section = CreateDIBitmap();
   if (!section) {
     DeleteObject();
     return fail(ERROR_SUCCESS);
   }
 
-  if (IsRle(m_pHeader)) {
-    // Keep the section's decoded rows, and say so in the header, so the pixels can be
-    // addressed like any other DIB's.
-    DIBSECTION ds{};
-    const bool described = ::GetObjectA(section, sizeof ds, &ds) != 0 && ds.dsBm.bmBits;
-    const DibInfo decoded(ds.dsBmih);
-    HGLOBAL detached = Detach();
-    HGLOBAL grown = described && decoded.valid
-                        ? ::GlobalReAlloc(detached, decoded.endOffset, GMEM_MOVEABLE | GMEM_ZEROINIT)
-                        : nullptr;
-    if (!grown) {
-      DibGlobalFree(detached);
-      ::DeleteObject(section);
-      return fail(ERROR_SUCCESS);
-    }
-    if (grown != detached) {
-      int i = FindDibTrack(detached);
-      if (i >= 0) g_DibTracks[i].hDib = grown;
-    }
-    auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(grown));
-    header->biCompression = BI_RGB;
-    header->biSizeImage = decoded.imageSize;
-    std::memcpy(reinterpret_cast<BYTE*>(header) + decoded.bitsOffset, ds.dsBm.bmBits, decoded.imageSize);
-    ::GlobalUnlock(grown);
-    if (!Attach(grown)) {
-      DibGlobalFree(grown);
-      ::DeleteObject(section);
-      return fail(ERROR_SUCCESS);
-    }
+  if (IsRle(m_pHeader) && !TakeDecodedRows(section)) {
+    ::DeleteObject(section);
+    return fail(ERROR_SUCCESS);
   }
   MyTrace(-1, "CDibData::LoadDIB() = 0x%p\n", static_cast<void*>(section));
   return section;
+}
+
+bool CDibData::SameImage(HBITMAP section) const {
+  DIBSECTION ds{};
+  if (::GetObjectA(section, sizeof ds, &ds) == 0) return false;
+  const BITMAPINFOHEADER& h = ds.dsBmih;
+  return h.biWidth == m_pHeader->biWidth && DibRowCount(h.biHeight) == DibRowCount(m_pHeader->biHeight) &&
+         h.biBitCount == m_wBitCount && DibInfo(h).colorCount == m_nColors;
+}
+
+bool CDibData::TakeDecodedRows(HBITMAP section) {
+  // Keep the section's decoded rows, and say so in the header, so the pixels can be
+  // addressed like any other DIB's.
+  DIBSECTION ds{};
+  const bool described = ::GetObjectA(section, sizeof ds, &ds) != 0 && ds.dsBm.bmBits;
+  const DibInfo decoded(ds.dsBmih);
+  const DWORD bitsOffset = GetBitsOffset();
+  HGLOBAL detached = Detach();
+  HGLOBAL grown = described && decoded.valid && decoded.bitsOffset == bitsOffset
+                      ? ::GlobalReAlloc(detached, decoded.endOffset, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                      : nullptr;
+  if (!grown) {
+    DibGlobalFree(detached);
+    return false;
+  }
+  if (grown != detached) {
+    int i = FindDibTrack(detached);
+    if (i >= 0) g_DibTracks[i].hDib = grown;
+  }
+  auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(grown));
+  header->biCompression = BI_RGB;
+  header->biSizeImage = decoded.imageSize;
+  std::memcpy(reinterpret_cast<BYTE*>(header) + decoded.bitsOffset, ds.dsBm.bmBits, decoded.imageSize);
+  ::GlobalUnlock(grown);
+  if (!Attach(grown)) {
+    DibGlobalFree(grown);
+    return false;
+  }
+  return true;
 }
 
 BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD creation) {
@@ -193,15 +210,22 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD crea
     }
   }
 
+  // The sizes come from the shared layout, and they are written only when the block holds
+  // them: a header changed since the attach never has the file read past the block.
+  const DibInfo info(*dib->GetHeader());
+  if (!info.valid || info.endOffset > ::GlobalSize(dib->m_hDib) ||
+      std::uint64_t{info.endOffset} + sizeof(BITMAPFILEHEADER) > 0xFFFFFFFFu) {
+    return fail(ERROR_INVALID_PARAMETER);
+  }
   BITMAPFILEHEADER fileHeader{};
   fileHeader.bfType = kBmpType;
-  fileHeader.bfSize = dib->GetDibSize() + sizeof fileHeader;
-  fileHeader.bfOffBits = dib->GetBitsOffset() + sizeof fileHeader;
+  fileHeader.bfSize = info.endOffset + sizeof fileHeader;
+  fileHeader.bfOffBits = info.bitsOffset + sizeof fileHeader;
   HANDLE file = OpenWorkingFile(path, GENERIC_WRITE, 0, creation);
   DWORD written = 0;
   bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, &fileHeader, sizeof fileHeader, &written, nullptr) &&
-            written == sizeof fileHeader && WriteFile(file, dib->GetHeader(), dib->GetDibSize(), &written, nullptr) &&
-            written == dib->GetDibSize();
+            written == sizeof fileHeader && WriteFile(file, dib->GetHeader(), info.endOffset, &written, nullptr) &&
+            written == info.endOffset;
   if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
   if (!ok) {
     MyTrace(0, "File Exception\n");

@@ -1,7 +1,8 @@
 // DibInfo: the packed layout a BITMAPINFOHEADER describes (header, masks, colour table,
-// pixel rows), offsets counted from the start of the header. Worked out in 64 bits, so a
-// header read from a file can never wrap a size; Valid says whether it describes a DIB
-// this class can address.
+// pixel rows), offsets counted from the start of the header. It is the drawing layer's
+// DIB layout (platform/gdi/dib_layout.h), the one every reader of bitmaps shares, in the
+// fields this class uses; `valid` says whether the header describes a DIB this class can
+// address; its sizes and offsets are all 0 when it does not.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,8 @@ struct DibInfo {
   DWORD stride = 0;       // bytes per row, from the unrounded planes x bits
   DWORD imageSize = 0;    // |height| x stride, or the header's image size when not 0
   DWORD endOffset = 0;    // just past the pixel data
-  DWORD maskSize = 0;     // 12 for BI_BITFIELDS
-  DWORD colorCount = 0;   // entries of the colour table (8 bits or fewer)
+  DWORD maskSize = 0;     // 12 for BI_BITFIELDS (after a 40-byte header)
+  DWORD colorCount = 0;   // entries of the colour table (none above 8 bits, whatever biClrUsed says)
   DWORD colorTableSize = 0;
   DWORD bitsOffset = 0;
   DWORD maskOffset = 0;        // 0 without masks
@@ -26,10 +27,10 @@ struct DibInfo {
 
   // The rows as the pixel accessors address them: |height| x stride bytes from bitsOffset.
   std::uint64_t uncompressedEnd = 0;
-  // The header asks for nothing out of reach: a positive width, a height whose magnitude
-  // exists, a depth of exactly 1, 2, 4, 8, 16, 24 or 32 bits (the rows are addressed with
-  // the same depth they are laid out with), no more colours than the depth has, and every
-  // size within 32 bits.
+  // The header asks for nothing out of reach: an info header whose layout the drawing
+  // layer takes (a positive width, a height whose magnitude exists, a depth of exactly 1,
+  // 2, 4, 8, 16, 24 or 32 bits, no more colours than the depth has, rows within the bitmap
+  // limit), and every size within 32 bits.
   bool valid = false;
 
   explicit DibInfo(const BITMAPINFOHEADER& header);

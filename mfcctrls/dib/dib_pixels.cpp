@@ -1,6 +1,7 @@
 // Pixel and colour access of CDibData, through the row table.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "mfcctrls/dib/dib_data.h"
 #include "platform/types/winerror.h"
@@ -26,20 +27,31 @@ BYTE ReadChannel(DWORD value, DWORD mask, WORD shift, short loss) {
 void CDibData::UpdateRowTable() {
   if (!m_pHeader) return;
   const DibInfo info(*m_pHeader);
-  m_pBits = reinterpret_cast<BYTE*>(m_pHeader) + info.bitsOffset;
+  const SIZE_T size = ::GlobalSize(m_hDib);
+  // A header changed past what the block holds addresses nothing: no table, no pixels.
+  const bool held = info.valid && info.bitsOffset <= size;
+  m_pBits = held ? reinterpret_cast<BYTE*>(m_pHeader) + info.bitsOffset : nullptr;
   // The colour table follows the header's used-colour count, so that neither the table
   // nor the pixel accessors reach past the colours the DIB now has.
-  m_nColors = info.colorCount;
-  m_pColorTable = info.colorTableOffset != 0
+  m_nColors = held ? info.colorCount : 0;
+  m_pColorTable = held && info.colorTableOffset != 0
                       ? reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(m_pHeader) + info.colorTableOffset)
                       : nullptr;
   if (!m_ppRows) return;
-  if (!info.valid || info.uncompressedEnd > ::GlobalSize(m_hDib)) {
-    m_ppRows.reset();
-    return;
-  }
   const LONG height = m_pHeader->biHeight;
   const std::uint64_t rows = DibRowCount(height);
+  if (!held || info.uncompressedEnd > size) {
+    m_ppRows.reset();
+    m_nRows = 0;
+    return;
+  }
+  // The pixels are addressed as the header now lays them out, whatever it said at the attach.
+  m_wBitCount = info.bitCount;
+  if (rows != m_nRows) {
+    m_ppRows.reset(new (std::nothrow) BYTE*[rows == 0 ? 1 : rows]);
+    m_nRows = m_ppRows ? rows : 0;
+    if (!m_ppRows) return;
+  }
   for (std::uint64_t i = 0; i < rows; ++i) {
     std::uint64_t row = height <= 0 ? i : rows - 1 - i;
     m_ppRows[i] = m_pBits + row * info.stride;
@@ -47,7 +59,7 @@ void CDibData::UpdateRowTable() {
 }
 
 DWORD CDibData::GetPixelValue(int x, int y) const {
-  if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= DibRowCount(m_pHeader->biHeight)) {
+  if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= m_nRows) {
     return kNoPixel;
   }
   const BYTE* p = m_ppRows[y] + (std::size_t(m_wBitCount) * x) / 8;
@@ -64,7 +76,7 @@ DWORD CDibData::GetPixelValue(int x, int y) const {
 }
 
 BOOL CDibData::SetPixelValue(int x, int y, DWORD value) {
-  if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= DibRowCount(m_pHeader->biHeight)) {
+  if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= m_nRows) {
     return FALSE;
   }
   BYTE* p = m_ppRows[y] + (std::size_t(m_wBitCount) * x) / 8;

@@ -1,19 +1,17 @@
 #include "mfcctrls/enbitmap/picture.h"
 
 #include <cstring>
-#include <fstream>
 
 #include "mfcctrls/enbitmap/picture_decoders.h"
 #include "platform/gdi/dib_format.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/image_file.h"
 
 namespace {
 
 // Pictures are measured in hundredths of a millimetre; the screen has 96 pixels per inch.
 constexpr LONG kHimetricPerInch = 2540;
 constexpr LONG kPixelsPerInch = 96;
-// No picture file the program reads comes near this; larger files are not read at all.
-constexpr std::streamoff kMaxFileBytes = 256LL << 20;
 
 bool StartsWith(const std::uint8_t* bytes, std::size_t size, const char* magic, std::size_t n) {
   return size >= n && std::memcmp(bytes, magic, n) == 0;
@@ -56,14 +54,8 @@ std::unique_ptr<CPicture> CPicture::FromBytes(const std::uint8_t* bytes, std::si
 
 std::unique_ptr<CPicture> CPicture::FromFile(const char* path) {
   if (!path) return nullptr;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return nullptr;
-  file.seekg(0, std::ios::end);
-  std::streamoff length = file.tellg();
-  if (length <= 0 || length > kMaxFileBytes) return nullptr;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.seekg(0);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return nullptr;
+  std::vector<std::uint8_t> bytes;
+  if (platform::gdi::ReadImageFile(path, &bytes) != platform::gdi::ImageFileRead::Read) return nullptr;
   return FromBytes(bytes.data(), bytes.size());
 }
 

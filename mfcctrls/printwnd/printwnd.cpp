@@ -9,6 +9,7 @@
 #include "common/log/log.h"
 #include "mfcctrls/printwnd/window_capture.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/gdi/dib_layout.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/api_paint.h"
@@ -158,10 +159,12 @@ BOOL WriteDibToFile(LPCTSTR path, HANDLE dib) {
   if (!bytes) return FALSE;
   BITMAPINFOHEADER header{};
   if (size >= sizeof(header)) std::memcpy(&header, bytes, sizeof(header));
-  DWORD entries = ColourTableEntries(header.biBitCount);
-  std::uint64_t pixel_offset = sizeof(BITMAPFILEHEADER) + std::uint64_t{header.biSize} + entries * sizeof(RGBQUAD);
-  if (size < sizeof(header) || header.biSize < sizeof(header) || pixel_offset > sizeof(BITMAPFILEHEADER) + size ||
-      sizeof(BITMAPFILEHEADER) + std::uint64_t{size} > 0xFFFFFFFFu) {
+  // The pixels follow the colour table the header describes, as every reader of the file
+  // will look for them.
+  const platform::gdi::DibLayout layout = platform::gdi::LayoutDib(platform::gdi::DibHeaderOf(header));
+  std::uint64_t pixel_offset = sizeof(BITMAPFILEHEADER) + layout.bits_offset;
+  if (size < sizeof(header) || header.biSize < sizeof(header) || !layout.Valid() ||
+      pixel_offset > sizeof(BITMAPFILEHEADER) + size || sizeof(BITMAPFILEHEADER) + std::uint64_t{size} > 0xFFFFFFFFu) {
     GlobalUnlock(dib);
     return FALSE;
   }

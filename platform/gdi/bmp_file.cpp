@@ -5,64 +5,87 @@
 
 #include "platform/gdi/bitmap_object.h"
 #include "platform/gdi/dib_format.h"
+#include "platform/gdi/dib_layout.h"
 
 namespace platform::gdi::bmp {
 namespace {
 
 std::uint32_t U32(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24; }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+// The header fields the layout takes, and those only the drawing layer keeps.
 struct Fields {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::uint32_t planes = 0;
-  std::uint32_t bpp = 0;
-  std::uint32_t compression = BI_RGB;
-  std::uint32_t size_image = 0;
+  DibHeaderFields dib;
   std::int32_t x_ppm = 0;
   std::int32_t y_ppm = 0;
-  std::uint32_t colors_used = 0;
   std::uint32_t colors_important = 0;
 };
 
 bool KnownHeaderSize(std::uint32_t size) { return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
-Fields ReadFields(const std::uint8_t* h, std::uint32_t header_size) {
+Fields ReadFields(const std::uint8_t* h, std::size_t size) {
   Fields f;
-  if (header_size == 12) {
-    f.width = U16(h + 4);
-    f.height = U16(h + 6);
-    f.planes = U16(h + 8);
-    f.bpp = U16(h + 10);
-    return f;
-  }
-  f.width = static_cast<std::int32_t>(U32(h + 4));
-  f.height = static_cast<std::int32_t>(U32(h + 8));
-  f.planes = U16(h + 12);
-  f.bpp = U16(h + 14);
-  f.compression = U32(h + 16);
-  f.size_image = U32(h + 20);
+  f.dib = *ReadDibHeader(h, size);  // the caller has checked that the header is there
+  if (f.dib.header_size == 12) return f;
   f.x_ppm = static_cast<std::int32_t>(U32(h + 24));
   f.y_ppm = static_cast<std::int32_t>(U32(h + 28));
-  f.colors_used = U32(h + 32);
   f.colors_important = U32(h + 36);
   return f;
 }
 
-BmpError CheckFields(const Fields& f) {
+// What the drawing layer cannot draw, over and above what the layout refuses.
+BmpError CheckDrawable(const DibHeaderFields& f) {
   if (f.width < 1 || f.height == 0 || f.height == INT32_MIN || f.planes != 1) return BmpError::BadSize;
-  if (f.bpp != 1 && f.bpp != 4 && f.bpp != 8 && f.bpp != 16 && f.bpp != 24 && f.bpp != 32) return BmpError::BadDepth;
+  if (f.bit_count != 1 && f.bit_count != 4 && f.bit_count != 8 && f.bit_count != 16 && f.bit_count != 24 && f.bit_count != 32) return BmpError::BadDepth;
   bool top_down = f.height < 0;
   switch (f.compression) {
     case BI_RGB: return BmpError::None;
-    case BI_RLE8: return f.bpp == 8 && !top_down ? BmpError::None : BmpError::BadCompression;
-    case BI_RLE4: return f.bpp == 4 && !top_down ? BmpError::None : BmpError::BadCompression;
-    case BI_BITFIELDS: return f.bpp == 16 || f.bpp == 32 ? BmpError::None : BmpError::BadCompression;
+    case BI_RLE8: return f.bit_count == 8 && !top_down ? BmpError::None : BmpError::BadCompression;
+    case BI_RLE4: return f.bit_count == 4 && !top_down ? BmpError::None : BmpError::BadCompression;
+    case BI_BITFIELDS: return f.bit_count == 16 || f.bit_count == 32 ? BmpError::None : BmpError::BadCompression;
     default: return BmpError::BadCompression;
   }
 }
 
-void PutU32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+BmpError LayoutError(DibLayoutError error) {
+  switch (error) {
+    case DibLayoutError::None: return BmpError::None;
+    case DibLayoutError::BadHeaderSize: return BmpError::BadHeaderSize;
+    case DibLayoutError::BadSize: return BmpError::BadSize;
+    case DibLayoutError::BadDepth: return BmpError::BadDepth;
+    case DibLayoutError::BadColorTable: return BmpError::BadColorTable;
+    case DibLayoutError::TooLarge: return BmpError::TooLarge;
+  }
+  return BmpError::BadSize;
+}
+
+// The parts of a file image: its header fields, the layout they give and where its pixel
+// data starts. `drawable` adds the drawing layer's own refusals.
+struct FileParts {
+  Fields fields;
+  DibLayout layout;
+  std::uint64_t pixels = 0;
+};
+
+BmpError LocateParts(const std::uint8_t* data, std::size_t size, bool drawable, FileParts* parts) {
+  if (!data || size < 18) return BmpError::TooShort;
+  if (data[0] != 'B' || data[1] != 'M') return BmpError::NotBitmap;
+  const std::uint32_t header_size = U32(data + 14);
+  if (!KnownHeaderSize(header_size)) return BmpError::BadHeaderSize;
+  if (size - 14 < header_size) return BmpError::TooShort;
+  parts->fields = ReadFields(data + 14, size - 14);
+  if (drawable) {
+    if (BmpError e = CheckDrawable(parts->fields.dib); e != BmpError::None) return e;
+  }
+  parts->layout = LayoutDib(parts->fields.dib);
+  if (!parts->layout.Valid()) return LayoutError(parts->layout.error);
+  if (14 + parts->layout.bits_offset > size) {
+    return parts->layout.color_count != 0 ? BmpError::BadColorTable : BmpError::TooShort;
+  }
+  std::optional<std::uint64_t> pixels = FilePixelOffset(U32(data + 10), parts->layout, size);
+  if (!pixels) return BmpError::BadPixelOffset;
+  parts->pixels = *pixels;
+  return BmpError::None;
+}
 
 }  // namespace
 
@@ -92,64 +115,32 @@ bool BmpImage::BlackAndWhite() const {
 }
 
 BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
-  if (!data || size < 18) return BmpError::TooShort;
-  if (data[0] != 'B' || data[1] != 'M') return BmpError::NotBitmap;
-  const std::uint32_t offset = U32(data + 10);
-  const std::uint32_t header_size = U32(data + 14);
-  if (!KnownHeaderSize(header_size)) return BmpError::BadHeaderSize;
-  if (size - 14 < header_size) return BmpError::TooShort;
-  Fields f = ReadFields(data + 14, header_size);
-  if (BmpError e = CheckFields(f); e != BmpError::None) return e;
-
-  const bool core = header_size == 12;
-  const std::int64_t rows = f.height < 0 ? -f.height : f.height;
-  const std::int64_t stride = RowBytes(f.width, static_cast<int>(f.bpp), 4);
-  if (stride > kMaxBitmapBytes || stride * rows > kMaxBitmapBytes) return BmpError::TooLarge;
-  const std::int64_t image = stride * rows;
-
-  std::uint64_t position = 14 + std::uint64_t{header_size};
-  std::uint32_t masks[3] = {0, 0, 0};
-  if (f.compression == BI_BITFIELDS) {
-    const std::uint8_t* m = data + 14 + 40;
-    if (header_size == 40) {
-      if (size < position + 12) return BmpError::TooShort;
-      m = data + position;
-      position += 12;
-    }
-    for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
-  }
-  const std::uint64_t limit = f.bpp <= 8 ? (std::uint64_t{1} << f.bpp) : 0;
-  std::uint64_t entries = f.colors_used ? f.colors_used : limit;
-  if (f.bpp <= 8 && entries > limit) return BmpError::BadColorTable;
-  const std::uint64_t entry_size = core ? 3 : 4;
-  if (entries > (size - position) / entry_size) return BmpError::BadColorTable;
-  const std::uint8_t* table = data + position;
-  position += entries * entry_size;
-
-  std::uint64_t pixels = offset == 0 ? position : offset;
-  if (pixels < position || pixels > size) return BmpError::BadPixelOffset;
-  const std::uint64_t available = size - pixels;
+  FileParts parts;
+  if (BmpError e = LocateParts(data, size, true, &parts); e != BmpError::None) return e;
+  const Fields& f = parts.fields;
+  const DibLayout& layout = parts.layout;
+  const std::uint64_t available = size - parts.pixels;
 
   BmpImage image_out;
-  const std::uint64_t kept = f.bpp <= 8 ? entries : 0;
-  const std::size_t mask_bytes = f.compression == BI_BITFIELDS ? 12 : 0;
-  image_out.info.assign(40 + mask_bytes + static_cast<std::size_t>(kept) * 4, 0);
+  const std::size_t mask_bytes = f.dib.compression == BI_BITFIELDS ? 12 : 0;
+  image_out.info.assign(40 + mask_bytes + static_cast<std::size_t>(layout.color_count) * 4, 0);
   BITMAPINFOHEADER h{};
   h.biSize = 40;
-  h.biWidth = static_cast<LONG>(f.width);
-  h.biHeight = static_cast<LONG>(f.height);
+  h.biWidth = static_cast<LONG>(f.dib.width);
+  h.biHeight = static_cast<LONG>(f.dib.height);
   h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(f.bpp);
-  h.biCompression = f.compression == BI_BITFIELDS ? BI_BITFIELDS : BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(image);
+  h.biBitCount = static_cast<WORD>(layout.bits);
+  h.biCompression = f.dib.compression == BI_BITFIELDS ? BI_BITFIELDS : BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(layout.row_bytes);
   h.biXPelsPerMeter = f.x_ppm;
   h.biYPelsPerMeter = f.y_ppm;
-  h.biClrUsed = f.bpp <= 8 ? f.colors_used : 0;
-  h.biClrImportant = f.bpp <= 8 ? f.colors_important : 0;
+  h.biClrUsed = layout.bits <= 8 ? f.dib.colors_used : 0;
+  h.biClrImportant = layout.bits <= 8 ? f.colors_important : 0;
   std::memcpy(image_out.info.data(), &h, sizeof h);
-  for (std::size_t i = 0; i < mask_bytes / 4; ++i) PutU32(image_out.info.data() + 40 + 4 * i, masks[i]);
-  for (std::uint64_t i = 0; i < kept; ++i) {
-    const std::uint8_t* e = table + i * entry_size;
+  if (mask_bytes != 0) std::memcpy(image_out.info.data() + 40, data + 14 + layout.mask_offset, mask_bytes);
+  const std::uint8_t* table = data + 14 + layout.color_table_offset;
+  for (std::uint64_t i = 0; i < layout.color_count; ++i) {
+    const std::uint8_t* e = table + i * layout.entry_size;
     std::uint8_t* q = image_out.info.data() + 40 + mask_bytes + i * 4;
     q[0] = e[0];
     q[1] = e[1];
@@ -157,26 +148,44 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
     q[3] = 0;
   }
 
-  if (f.compression == BI_RLE8 || f.compression == BI_RLE4) {
-    std::uint64_t length = f.size_image ? f.size_image : available;
+  const std::uint8_t* pixels = data + parts.pixels;
+  if (f.dib.compression == BI_RLE8 || f.dib.compression == BI_RLE4) {
+    std::uint64_t length = f.dib.size_image ? f.dib.size_image : available;
     if (length > available) return BmpError::TruncatedPixels;
     DibDescription dib;
-    dib.width = static_cast<int>(f.width);
-    dib.height = static_cast<int>(rows);
-    dib.bpp = static_cast<int>(f.bpp);
-    dib.compression = f.compression;
-    dib.stride = stride;
-    dib.image_bytes = image;
-    if (!DecodeRle(dib, data + pixels, static_cast<std::size_t>(length), &image_out.bits)) return BmpError::BadRunLength;
+    dib.width = static_cast<int>(f.dib.width);
+    dib.height = static_cast<int>(layout.rows);
+    dib.bpp = static_cast<int>(layout.bits);
+    dib.compression = f.dib.compression;
+    dib.stride = static_cast<std::int64_t>(layout.stride);
+    dib.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
+    if (!DecodeRle(dib, pixels, static_cast<std::size_t>(length), &image_out.bits)) return BmpError::BadRunLength;
   } else {
-    if (static_cast<std::uint64_t>(image) > available) return BmpError::TruncatedPixels;
+    if (layout.row_bytes > available) return BmpError::TruncatedPixels;
     try {
-      image_out.bits.assign(data + pixels, data + pixels + image);
+      image_out.bits.assign(pixels, pixels + layout.row_bytes);
     } catch (const std::bad_alloc&) {
       return BmpError::TooLarge;
     }
   }
   *out = std::move(image_out);
+  return BmpError::None;
+}
+
+BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out) {
+  FileParts parts;
+  if (BmpError e = LocateParts(data, size, false, &parts); e != BmpError::None) return e;
+  const std::uint8_t* headers = data + 14;
+  const std::uint8_t* pixels = data + parts.pixels;
+  try {
+    std::vector<std::uint8_t> packed;
+    packed.reserve(static_cast<std::size_t>(parts.layout.bits_offset + (size - parts.pixels)));
+    packed.insert(packed.end(), headers, headers + parts.layout.bits_offset);
+    packed.insert(packed.end(), pixels, data + size);
+    *out = std::move(packed);
+  } catch (const std::bad_alloc&) {
+    return BmpError::TooLarge;
+  }
   return BmpError::None;
 }
 

@@ -1,7 +1,8 @@
 // BMP files. Reading takes every variant (core, info, V4 and V5 headers; 1 to 32 bits;
-// plain, run-length or bit-field pixels; bottom-up or top-down) and checks every size and
-// offset against the file before any arithmetic on buffers, so a crafted file is refused
-// with its reason instead of being read out of bounds. Writing gives the plain layout:
+// plain, run-length or bit-field pixels; bottom-up or top-down), works out the layout with
+// the shared DIB layout (dib_layout.h), takes the pixels from the file's pixel offset and
+// checks every size and offset against the file before any arithmetic on buffers, so a
+// crafted file is refused with its reason instead of being read out of bounds. Writing gives the plain layout:
 // BITMAPFILEHEADER, BITMAPINFOHEADER, masks, colour table, then the rows as stored
 // (bottom-up for a positive height), each padded to 4 bytes.
 #pragma once
@@ -47,6 +48,13 @@ struct BmpImage {
 BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out);
 // A packed DIB (header, masks, table, rows) as bitmap resources hold it.
 BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* out);
+
+// The packed DIB a file holds, for readers that keep it as it is: the info header, masks
+// and colour table as the file has them, then the pixel data from the file's pixel
+// offset to its end (run-length data stays encoded). Refuses what the DIB layout refuses
+// and offsets outside the file, as ParseBmp does; it does not ask whether the drawing
+// layer could draw the image.
+BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
 
 // The file image of a packed DIB given as its BITMAPINFO (40-byte header, then the masks
 // for bit fields, then biClrUsed or 2^bpp colours up to 8 bits) and its rows.

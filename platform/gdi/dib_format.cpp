@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gdi/bitmap_object.h"
+#include "platform/gdi/dib_layout.h"
 #include "platform/gdi/gdi.h"
 
 namespace platform::gdi {
@@ -37,42 +38,39 @@ int DefaultTableEntries(int bpp) { return bpp <= 8 ? 1 << bpp : 0; }
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out) {
   if (!info || !out) return Refuse();
   const auto* raw = reinterpret_cast<const std::uint8_t*>(info);
-  DibDescription d;
-  d.header_size = info->bmiHeader.biSize;
-  std::int64_t height = 0;
-  if (d.header_size == sizeof(BITMAPCOREHEADER)) {
-    const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(info);
-    d.width = core->bcWidth;
-    height = core->bcHeight;
-    d.bpp = core->bcBitCount * std::max<WORD>(core->bcPlanes, 1);
-  } else if (d.header_size >= sizeof(BITMAPINFOHEADER)) {
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    d.width = h.biWidth;
-    height = h.biHeight;
-    d.bpp = h.biBitCount * std::max<WORD>(h.biPlanes, 1);
-    d.compression = h.biCompression;
-    d.size_image = h.biSizeImage;
-    d.colors_used = h.biClrUsed;
+  const DWORD header_size = info->bmiHeader.biSize;
+  DibHeaderFields fields;
+  if (header_size == sizeof(BITMAPCOREHEADER)) {
+    fields = DibHeaderOf(*reinterpret_cast<const BITMAPCOREHEADER*>(info));
+  } else if (header_size >= sizeof(BITMAPINFOHEADER)) {
+    fields = DibHeaderOf(info->bmiHeader);
   } else {
     return Refuse();
   }
-  d.top_down = height < 0;
-  height = height < 0 ? -height : height;
-  if (d.width < 1 || height < 1 || height > 0x7FFFFFFF) return Refuse();
-  d.height = static_cast<int>(height);
-  if (d.bpp != 1 && d.bpp != 4 && d.bpp != 8 && d.bpp != 16 && d.bpp != 24 && d.bpp != 32) return Refuse();
+  fields.planes = std::max<std::uint32_t>(fields.planes, 1);  // callers that leave it 0 mean one plane
+  const DibLayout layout = LayoutDib(fields);
+  if (!layout.Valid() || fields.height == 0) return Refuse();
+  DibDescription d;
+  d.header_size = header_size;
+  d.width = static_cast<int>(fields.width);
+  d.height = static_cast<int>(layout.rows);
+  d.top_down = fields.height < 0;
+  d.bpp = static_cast<int>(layout.bits);
+  d.compression = fields.compression;
+  d.size_image = fields.size_image;
+  d.colors_used = fields.colors_used;
+  if (d.bpp == 2) return Refuse();
   bool rle = d.compression == BI_RLE8 || d.compression == BI_RLE4;
   if (rle && (d.top_down || (d.compression == BI_RLE8) != (d.bpp == 8) || (d.compression == BI_RLE4) != (d.bpp == 4))) return Refuse();
   if (d.compression == BI_BITFIELDS && d.bpp != 16 && d.bpp != 32) return Refuse();
   if (!rle && d.compression != BI_RGB && d.compression != BI_BITFIELDS) return Refuse();
-  d.stride = RowBytes(d.width, d.bpp, 4);
-  d.image_bytes = d.stride * d.height;
-  if (d.image_bytes > kMaxBitmapBytes) return Refuse();
+  d.stride = static_cast<std::int64_t>(layout.stride);
+  d.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
 
   const std::uint8_t* after = raw + d.header_size;
   if (d.bpp <= 8) {
-    int entries = DefaultTableEntries(d.bpp);
-    int stored = d.colors_used && static_cast<int>(d.colors_used) < entries ? static_cast<int>(d.colors_used) : entries;
+    const int entries = DefaultTableEntries(d.bpp);
+    const int stored = static_cast<int>(layout.color_count);
     std::vector<std::uint32_t> table(static_cast<std::size_t>(entries), 0);
     std::vector<std::uint32_t> palette = usage == DIB_PAL_COLORS ? PaletteTable(dc) : std::vector<std::uint32_t>{};
     for (int i = 0; i < stored; ++i) {
@@ -91,8 +89,7 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
   } else if (d.bpp == 24) {
     d.format = PixelFormat::Rgb24();
   } else if (d.compression == BI_BITFIELDS) {
-    // V4 and V5 headers hold the masks themselves; a plain header is followed by them.
-    const std::uint8_t* masks = d.header_size >= 52 ? raw + 40 : after;
+    const std::uint8_t* masks = raw + layout.mask_offset;
     d.format.bpp = d.bpp;
     for (int i = 0; i < 3; ++i) d.format.masks[i] = ReadDword(masks + 4 * i);
     if (!d.format.masks[0] && !d.format.masks[1] && !d.format.masks[2]) {

@@ -26,8 +26,8 @@ struct DibDescription {
 };
 
 // Fills out from a BITMAPINFO in memory; false (ERROR_INVALID_PARAMETER) for a header
-// this layer does not take: sizes below 1 or beyond the bitmap limit, a depth other than
-// 1/4/8/16/24/32, RLE at the wrong depth or top-down, or an unknown compression.
+// this layer does not take: one the DIB layout refuses (dib_layout.h), a height of 0, a
+// depth of 2 bits, RLE at the wrong depth or top-down, or an unknown compression.
 // DIB_PAL_COLORS tables index the palette selected into dc (the default one without).
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out);
 

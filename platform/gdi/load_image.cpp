@@ -2,11 +2,10 @@
 // reader onto DIB sections or device bitmaps.
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gdi/bitmap_object.h"
 #include "platform/gdi/bmp_file.h"
+#include "platform/gdi/image_file.h"
 #include "platform/gdi/resources.h"
 #include "platform/gdi/user_draw.h"
 
@@ -23,16 +22,6 @@ std::string NativePath(const char* path) {
   std::string native = path;
   std::replace(native.begin(), native.end(), '\\', '/');
   return native;
-}
-
-bool ReadFileBytes(const char* path, std::vector<std::uint8_t>* out) {
-  std::ifstream file(NativePath(path), std::ios::binary | std::ios::ate);
-  if (!file) return false;
-  std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxBitmapBytes + (std::int64_t{1} << 20)) return false;
-  out->resize(static_cast<std::size_t>(size));
-  file.seekg(0);
-  return static_cast<bool>(file.read(reinterpret_cast<char*>(out->data()), size));
 }
 
 HBITMAP MakeBitmap(const bmp::BmpImage& image, int cx, int cy, UINT flags) {
@@ -79,7 +68,12 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   std::vector<std::uint8_t> bytes;
   const std::vector<std::uint8_t>* data = &bytes;
   if (flags & LR_LOADFROMFILE) {
-    if (IS_INTRESOURCE(name) || !ReadFileBytes(name, &bytes)) return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
+    if (IS_INTRESOURCE(name)) return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
+    switch (ReadImageFile(NativePath(name), &bytes)) {
+      case ImageFileRead::Read: break;
+      case ImageFileRead::NotRead: return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
+      case ImageFileRead::TooLarge: return SetLastError(ERROR_NOT_ENOUGH_MEMORY), nullptr;
+    }
   } else {
     ResourceKind kind = type == IMAGE_BITMAP ? ResourceKind::Bitmap : type == IMAGE_ICON ? ResourceKind::Icon : ResourceKind::Cursor;
     data = FindResourceBytes(kind, name);

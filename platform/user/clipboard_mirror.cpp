@@ -9,6 +9,7 @@
 
 #include "platform/clipboard/clipboard.h"
 #include "platform/display/display.h"
+#include "platform/gdi/dib_layout.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/api_paint.h"
@@ -35,18 +36,15 @@ std::vector<std::uint8_t> FileHeaderFor(std::size_t dib_size, std::size_t bits_o
   return out;
 }
 
-// A packed DIB (header, colour table, bits) as a .bmp file image; nothing for a header
+// A packed DIB (header, masks, colour table, bits) as a .bmp file image, its pixel offset
+// from the layout every bitmap reader shares; nothing for a header that layout refuses or
 // that does not fit the block.
 std::optional<std::vector<std::uint8_t>> FileFromPackedDib(const std::uint8_t* dib, std::size_t size) {
-  if (size < sizeof(BITMAPINFOHEADER)) return std::nullopt;
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, dib, sizeof header);
-  if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biSize > size) return std::nullopt;
-  std::size_t colours = header.biClrUsed ? header.biClrUsed : (header.biBitCount <= 8 ? (1u << header.biBitCount) : 0);
-  std::size_t masks = header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
-  std::size_t offset = header.biSize + masks + colours * 4;
-  if (offset > size) return std::nullopt;
-  std::vector<std::uint8_t> out = FileHeaderFor(size, offset);
+  std::optional<gdi::DibHeaderFields> header = gdi::ReadDibHeader(dib, size);
+  if (!header || header->header_size < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+  const gdi::DibLayout layout = gdi::LayoutDib(*header);
+  if (!layout.Valid() || layout.bits_offset > size || 14 + std::uint64_t{size} > 0xFFFFFFFFu) return std::nullopt;
+  std::vector<std::uint8_t> out = FileHeaderFor(size, static_cast<std::size_t>(layout.bits_offset));
   out.insert(out.end(), dib, dib + size);
   return out;
 }

@@ -196,6 +196,16 @@ TEST_F(WindowImageTest, DibBlocksOfEveryDepthAndTheirFileLayout) {
   CBitmap bitmap;
   ASSERT_TRUE(bitmap.CreateBitmap(3, 2, 1, 32, nullptr));
   EXPECT_EQ(BitmapToDib(&bitmap, BI_BITFIELDS), nullptr) << "not offered";
+
+  // A block whose header uses two colours of an 8-bit table holds two: its pixels follow them.
+  HGLOBAL two = GlobalAlloc(GMEM_MOVEABLE, 40 + 8 + 4);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(two));
+  const BITMAPINFOHEADER header{40, 1, 1, 1, 8, BI_RGB, 4, 0, 0, 2, 0};
+  std::memcpy(bytes, &header, sizeof header);
+  GlobalUnlock(two);
+  ASSERT_TRUE(WriteDibToFile("two.bmp", two));
+  GlobalFree(two);
+  EXPECT_EQ(At<DWORD>(ScratchDir::Read("two.bmp"), 10), 14u + 40u + 8u);
 }
 
 TEST_F(WindowImageTest, BlocksAndFilesThatCannotBeWritten) {

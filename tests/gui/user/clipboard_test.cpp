@@ -49,6 +49,28 @@ TEST_F(ClipboardTest, APictureIsOfferedAsABmpFile) {
   EXPECT_EQ(file->size(), 54u + 3 * 2 * 4);
 }
 
+// A packed DIB's pixels are where every bitmap reader finds them: right after the header
+// of a true-colour DIB, whatever its used-colour count says.
+TEST_F(ClipboardTest, APackedDibIsOfferedWithItsPixelOffset) {
+  MakeTop();
+  BITMAPINFOHEADER header{40, 2, 2, 1, 24, BI_RGB, 16, 0, 0, 200, 0};
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 40 + 16);
+  auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memset(bytes + 40, 0x5A, 16);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, block);
+  CloseClipboard();
+  auto file = headless::RequestOffered("image/bmp");
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->size(), 14u + 56u);
+  DWORD offset = 0;
+  std::memcpy(&offset, file->data() + 10, 4);
+  EXPECT_EQ(offset, 54u);
+}
+
 TEST_F(ClipboardTest, AnotherProgramsTextArrivesOnActivation) {
   std::string text = "Ten of Spades";
   headless::SetForeignClipboard("text/plain;charset=utf-8", std::vector<std::uint8_t>(text.begin(), text.end()));

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"NegativeWidth", {.width = -4}},
                       Refusal{"HugeWidth", {.width = INT_MAX, .height = 1, .bits = 32, .sizeImage = 4}},
                       Refusal{"HeightOfIntMin", {.width = 1, .height = INT_MIN, .bits = 8, .sizeImage = 4}},
-                      Refusal{"MoreColoursThanTheDepth", {.bits = 1, .clrUsed = 3}}),
+                      Refusal{"MoreColoursThanTheDepth", {.bits = 1, .clrUsed = 3}},
+                      // More pixels than any bitmap holds, declared by a few run-length bytes.
+                      Refusal{"BeyondTheBitmapLimit",
+                              {.width = 65000, .height = 65000, .bits = 8, .compression = BI_RLE8, .sizeImage = 16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DibTest, SmallOrMissingBlocksAreRefused) {

@@ -49,6 +49,29 @@ TEST_F(DibTest, FullDumpListsHeadersColoursAndPixels) {
   EXPECT_THAT(trace, Not(HasSubstr("PIXEL BITS")));
 }
 
+TEST_F(DibTest, DumpsFindThePixelsAtTheFilesOffset) {
+  test_support::ScratchDir dir;
+  std::string bmp = SmallBmp();
+  bmp.insert(14 + 40 + 8, std::string(4, '\xEE'));
+  const DWORD offset = 14 + 40 + 8 + 4;
+  std::memcpy(bmp.data() + 10, &offset, 4);
+  test_support::ScratchDir::Write(dir / "gapped.bmp", bmp);
+  CDibData::DumpDibFile((dir / "gapped.bmp").c_str(), TRUE);
+  EXPECT_THAT(trace, HasSubstr("\nPIXEL BITS\n{\n 00 01 00 00 01 00 00 00\n};\n"));
+  EXPECT_THAT(trace, Not(HasSubstr("EE")));
+
+  // What no reader takes is not dumped past its file header: 300 colours at 8 bits.
+  trace.clear();
+  bmp = SmallBmp();
+  const DWORD colours = 300;
+  std::memcpy(bmp.data() + 14 + 32, &colours, 4);
+  test_support::ScratchDir::Write(dir / "refused.bmp", bmp);
+  CDibData::DumpDibFile((dir / "refused.bmp").c_str(), TRUE);
+  EXPECT_THAT(trace, HasSubstr("BITMAPFILEHEADER"));
+  EXPECT_THAT(trace, Not(HasSubstr("COLOR TABLE")));
+  EXPECT_THAT(trace, Not(HasSubstr("PIXEL BITS")));
+}
+
 TEST_F(DibTest, DumpsStopAtTheEndOfATruncatedOrLyingFile) {
   test_support::ScratchDir dir;
   std::string bmp = SmallBmp();

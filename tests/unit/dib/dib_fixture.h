@@ -41,7 +41,9 @@ inline HGLOBAL MakeDib(const DibLayout& s) {
   h.biSizeImage = s.sizeImage;
   const DibInfo info(h);
   EXPECT_LE(s.colours.size(), info.colorCount) << "the colour table holds fewer entries";
-  const long size = static_cast<long>(info.endOffset) + s.extraBytes;
+  // A header no reader takes has no layout: its block holds the header alone.
+  const long laid_out = info.valid ? static_cast<long>(info.endOffset) : static_cast<long>(sizeof h);
+  const long size = laid_out + s.extraBytes;
   HGLOBAL block = DibGlobalAlloc(static_cast<UINT>(size));
   auto* bytes = static_cast<BYTE*>(GlobalLock(block));
   std::memcpy(bytes, &h, sizeof h < static_cast<std::size_t>(size) ? sizeof h : static_cast<std::size_t>(size));

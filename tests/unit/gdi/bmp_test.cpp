@@ -92,7 +92,7 @@ TEST(BmpFile, RefusesCraftedFiles) {
       {"3 bits", [](Bytes& b) { Put16(b, 28, 3); }, bmp::BmpError::BadDepth},
       {"unknown compression", [](Bytes& b) { Put32(b, 30, 7); }, bmp::BmpError::BadCompression},
       {"RLE8 at 24 bits", [](Bytes& b) { Put32(b, 30, BI_RLE8); }, bmp::BmpError::BadCompression},
-      {"huge colour count", [](Bytes& b) { Put32(b, 46, 0x40000000u); }, bmp::BmpError::BadColorTable},
+      {"huge colour count", [](Bytes& b) { Put16(b, 28, 8); Put32(b, 46, 0x40000000u); }, bmp::BmpError::BadColorTable},
       {"too many colours for 8 bits", [](Bytes& b) { Put16(b, 28, 8); Put32(b, 46, 300); }, bmp::BmpError::BadColorTable},
       {"pixels inside the headers", [](Bytes& b) { Put32(b, 10, 20); }, bmp::BmpError::BadPixelOffset},
       {"pixels past the end", [](Bytes& b) { Put32(b, 10, 1000); }, bmp::BmpError::BadPixelOffset},
@@ -107,6 +107,18 @@ TEST(BmpFile, RefusesCraftedFiles) {
     EXPECT_TRUE(image.bits.empty()) << c.name;
   }
   EXPECT_EQ(bmp::ParseBmp(nullptr, 0, nullptr), bmp::BmpError::TooShort);
+}
+
+TEST(BmpFile, AColourCountAboveEightBitsIsNoTable) {
+  Bytes file = SmallFile();
+  Put32(file, 46, 200);
+  bmp::BmpImage image;
+  ASSERT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), bmp::BmpError::None);
+  EXPECT_EQ(image.Header().biClrUsed, 0u);
+  EXPECT_EQ(image.bits, Bytes(file.begin() + 54, file.end()));
+  bmp::BmpImage packed;
+  ASSERT_EQ(bmp::ParsePackedDib(file.data() + 14, file.size() - 14, &packed), bmp::BmpError::None);
+  EXPECT_EQ(packed.bits, image.bits);
 }
 
 // An RLE file around the given run-length data.

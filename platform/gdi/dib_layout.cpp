@@ -1,0 +1,118 @@
+#include "platform/gdi/dib_layout.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/gdi/bitmap_object.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr std::uint64_t kFileHeaderBytes = sizeof(BITMAPFILEHEADER);
+// V2 and later info headers hold the bit-field masks themselves, from byte 40 on.
+constexpr std::uint32_t kHeaderWithMasks = 52;
+
+std::uint32_t U32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+bool ExactDepth(std::uint64_t bits) {
+  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+DibLayout Refused(DibLayoutError error) {
+  DibLayout layout;
+  layout.error = error;
+  return layout;
+}
+
+}  // namespace
+
+std::optional<DibHeaderFields> ReadDibHeader(const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes || size < 4) return std::nullopt;
+  DibHeaderFields f;
+  f.header_size = U32(bytes);
+  if (f.header_size == sizeof(BITMAPCOREHEADER)) {
+    if (size < sizeof(BITMAPCOREHEADER)) return std::nullopt;
+    BITMAPCOREHEADER core;
+    std::memcpy(&core, bytes, sizeof core);
+    return DibHeaderOf(core);
+  }
+  if (f.header_size < sizeof(BITMAPINFOHEADER)) return f;  // the layout refuses it
+  if (size < f.header_size) return std::nullopt;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, bytes, sizeof header);
+  return DibHeaderOf(header);
+}
+
+DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header) {
+  DibHeaderFields f;
+  f.header_size = header.bcSize;
+  f.width = header.bcWidth;
+  f.height = header.bcHeight;
+  f.planes = header.bcPlanes;
+  f.bit_count = header.bcBitCount;
+  return f;
+}
+
+DibHeaderFields DibHeaderOf(const BITMAPINFOHEADER& header) {
+  DibHeaderFields f;
+  f.header_size = header.biSize;
+  f.width = header.biWidth;
+  f.height = header.biHeight;
+  f.planes = header.biPlanes;
+  f.bit_count = header.biBitCount;
+  f.compression = header.biCompression;
+  f.size_image = header.biSizeImage;
+  f.colors_used = header.biClrUsed;
+  return f;
+}
+
+DibLayout LayoutDib(const DibHeaderFields& header) {
+  const bool core = header.header_size == sizeof(BITMAPCOREHEADER);
+  if (!core && header.header_size < sizeof(BITMAPINFOHEADER)) return Refused(DibLayoutError::BadHeaderSize);
+  constexpr std::int64_t kMaxLong = std::numeric_limits<std::int32_t>::max();
+  if (header.width < 1 || header.width > kMaxLong || header.height < -kMaxLong || header.height > kMaxLong) {
+    return Refused(DibLayoutError::BadSize);
+  }
+  const std::uint64_t bits = std::uint64_t{header.planes} * header.bit_count;
+  if (!ExactDepth(bits)) return Refused(DibLayoutError::BadDepth);
+
+  DibLayout l;
+  l.bits = static_cast<std::uint32_t>(bits);
+  l.rows = static_cast<std::uint64_t>(header.height < 0 ? -header.height : header.height);
+  l.stride = ((bits * static_cast<std::uint64_t>(header.width) + 31) & ~std::uint64_t{31}) / 8;
+  const auto limit = static_cast<std::uint64_t>(kMaxBitmapBytes);
+  if (l.stride > limit || l.stride * l.rows > limit) return Refused(DibLayoutError::TooLarge);
+  l.row_bytes = l.stride * l.rows;
+  l.image_size = header.size_image != 0 ? header.size_image : l.row_bytes;
+
+  l.palette_entries = bits <= 8 ? std::uint64_t{1} << bits : 0;
+  l.color_count = bits <= 8 ? (header.colors_used != 0 ? header.colors_used : l.palette_entries) : 0;
+  if (l.color_count > l.palette_entries) return Refused(DibLayoutError::BadColorTable);
+  l.entry_size = core ? 3 : 4;
+
+  if (!core && header.compression == BI_BITFIELDS) {
+    const bool inside = header.header_size >= kHeaderWithMasks;
+    l.mask_offset = inside ? sizeof(BITMAPINFOHEADER) : header.header_size;
+    l.mask_bytes = inside ? 0 : 12;
+  }
+  const std::uint64_t table_start = std::uint64_t{header.header_size} + l.mask_bytes;
+  l.color_table_offset = l.color_count != 0 ? table_start : 0;
+  l.bits_offset = table_start + l.color_count * l.entry_size;
+  l.end_offset = l.bits_offset + l.image_size;
+  if (l.end_offset > std::numeric_limits<std::uint32_t>::max()) return Refused(DibLayoutError::TooLarge);
+  return l;
+}
+
+std::optional<std::uint64_t> FilePixelOffset(std::uint32_t file_offset, const DibLayout& layout,
+                                             std::uint64_t file_size) {
+  const std::uint64_t packed = kFileHeaderBytes + layout.bits_offset;
+  const std::uint64_t at = file_offset == 0 ? packed : file_offset;
+  if (at < packed || at > file_size) return std::nullopt;
+  return at;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,72 @@
+// The layout of a packed DIB (header, masks, colour table, pixel data) worked out from
+// its header in 64 bits. Every reader of bitmap files and blocks takes its sizes, its
+// colour table and its pixel offset from here and refuses what this refuses, so no two
+// of them disagree about where one file's pixels are or how many bytes they take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/gdi/gdi_types.h"
+
+namespace platform::gdi {
+
+// The header fields the layout depends on, from a core (12-byte) or an info header.
+struct DibHeaderFields {
+  std::uint32_t header_size = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // negative for rows stored from the top
+  std::uint32_t planes = 1;
+  std::uint32_t bit_count = 0;
+  std::uint32_t compression = 0;  // BI_RGB
+  std::uint32_t size_image = 0;
+  std::uint32_t colors_used = 0;
+};
+
+// The fields of the header at the start of `size` bytes; nothing when they do not hold
+// its size field, or the header its size field names (a core header or one of 40 bytes
+// or more).
+std::optional<DibHeaderFields> ReadDibHeader(const std::uint8_t* bytes, std::size_t size);
+DibHeaderFields DibHeaderOf(const BITMAPINFOHEADER& header);
+DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header);
+
+enum class DibLayoutError {
+  None,
+  BadHeaderSize,  // neither a core header nor one of 40 bytes or more
+  BadSize,        // a width below 1, or a height whose magnitude no LONG holds
+  BadDepth,       // planes x bits other than 1, 2, 4, 8, 16, 24 or 32
+  BadColorTable,  // more colours than the depth has
+  TooLarge,       // rows beyond the bitmap limit, or offsets beyond 32 bits
+};
+
+struct DibLayout {
+  std::uint32_t bits = 0;             // planes x bit count
+  std::uint64_t rows = 0;             // |height|
+  std::uint64_t stride = 0;           // bytes of one uncompressed row, padded to 4
+  std::uint64_t row_bytes = 0;        // rows x stride: the uncompressed pixels
+  std::uint64_t image_size = 0;       // the header's image size, or row_bytes when it gives none
+  std::uint64_t palette_entries = 0;  // 2^bits up to 8 bits, else 0
+  std::uint64_t color_count = 0;      // colour-table entries: up to 8 bits the used colours or 2^bits; none above
+  std::uint64_t entry_size = 4;       // bytes of one table entry (3 after a core header)
+  std::uint64_t mask_offset = 0;      // where the three bit-field masks are; 0 without
+  std::uint64_t mask_bytes = 0;       // bytes of masks after the header (a 40-byte header's bit fields)
+  std::uint64_t color_table_offset = 0;  // 0 without a table
+  std::uint64_t bits_offset = 0;      // header + masks after it + colour table
+  std::uint64_t end_offset = 0;       // bits_offset + image_size
+  DibLayoutError error = DibLayoutError::None;
+
+  bool Valid() const { return error == DibLayoutError::None; }
+};
+
+// Offsets count from the start of the header.
+DibLayout LayoutDib(const DibHeaderFields& header);
+
+// Where the pixels of a file of `file_size` bytes start, counted from the start of the
+// file, when its file header gives `file_offset` and its packed headers and table end at
+// 14 + bits_offset: there, when the file header gives 0; nothing when the offset lies
+// inside the headers or past the end.
+std::optional<std::uint64_t> FilePixelOffset(std::uint32_t file_offset, const DibLayout& layout,
+                                             std::uint64_t file_size);
+
+}  // namespace platform::gdi

@@ -1,0 +1,27 @@
+// Reading an image file whole, with the one size limit every reader of bitmap and picture
+// files shares (LoadImageA, CDibData's load and dumps, CEnBitmap's pictures). The file is
+// read to its end in one pass, never to a length measured beforehand, so a file that
+// grows or shrinks meanwhile is read as it then is and can never make a size wrap.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/bitmap_object.h"
+
+namespace platform::gdi {
+
+// The largest bitmap with room for its headers and colour table besides.
+constexpr std::int64_t kMaxImageFileBytes = kMaxBitmapBytes + (std::int64_t{1} << 20);
+
+enum class ImageFileRead {
+  Read,
+  NotRead,   // no such file, or it cannot be read
+  TooLarge,  // longer than kMaxImageFileBytes
+};
+
+// `path` is the system's own path (Windows separators already mapped).
+ImageFileRead ReadImageFile(const std::string& path, std::vector<std::uint8_t>* bytes);
+
+}  // namespace platform::gdi
