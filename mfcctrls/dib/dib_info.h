@@ -14,7 +14,8 @@ struct DibInfo {
   DWORD compression = 0;
   WORD bitCount = 0;      // planes x bits, rounded up to 1, 2, 4, 8, 16, 24 or 32
   DWORD stride = 0;       // bytes per row, from the unrounded planes x bits
-  DWORD imageSize = 0;    // |height| x stride, or the header's image size when not 0
+  DWORD imageSize = 0;    // |height| x stride, or the header's image size when not 0 (and, for
+                          // plain rows, larger)
   DWORD endOffset = 0;    // just past the pixel data
   DWORD maskSize = 0;     // 12 for BI_BITFIELDS (after a 40-byte header)
   DWORD colorCount = 0;   // entries of the colour table (none above 8 bits, whatever biClrUsed says)
@@ -28,9 +29,9 @@ struct DibInfo {
   // The rows as the pixel accessors address them: |height| x stride bytes from bitsOffset.
   std::uint64_t uncompressedEnd = 0;
   // The header asks for nothing out of reach: an info header whose layout the drawing
-  // layer takes (a positive width, a height whose magnitude exists, a depth of exactly 1,
-  // 2, 4, 8, 16, 24 or 32 bits, no more colours than the depth has, rows within the bitmap
-  // limit), and every size within 32 bits.
+  // layer takes (a positive width, a height whose magnitude exists, one plane, a depth of
+  // exactly 1, 2, 4, 8, 16, 24 or 32 bits, no more colours than the depth has, rows within
+  // the bitmap limit), and every size within 32 bits.
   bool valid = false;
 
   explicit DibInfo(const BITMAPINFOHEADER& header);

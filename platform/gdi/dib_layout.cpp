@@ -1,5 +1,6 @@
 #include "platform/gdi/dib_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -74,7 +75,10 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   const bool core = header.header_size == sizeof(BITMAPCOREHEADER);
   if (!core && header.header_size < sizeof(BITMAPINFOHEADER)) return Refused(DibLayoutError::BadHeaderSize);
   constexpr std::int64_t kMaxLong = std::numeric_limits<std::int32_t>::max();
-  if (header.width < 1 || header.width > kMaxLong || header.height < -kMaxLong || header.height > kMaxLong) {
+  // A DIB has one plane: more would have readers disagree about the depth, as the header's
+  // bit count or as planes x bits.
+  if (header.width < 1 || header.width > kMaxLong || header.height < -kMaxLong || header.height > kMaxLong ||
+      header.planes != 1) {
     return Refused(DibLayoutError::BadSize);
   }
   const std::uint64_t bits = std::uint64_t{header.planes} * header.bit_count;
@@ -87,7 +91,14 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   const auto limit = static_cast<std::uint64_t>(kMaxBitmapBytes);
   if (l.stride > limit || l.stride * l.rows > limit) return Refused(DibLayoutError::TooLarge);
   l.row_bytes = l.stride * l.rows;
-  l.image_size = header.size_image != 0 ? header.size_image : l.row_bytes;
+  // Run-length data is as long as the header says; plain rows take their full size
+  // whatever it says, so that no reader or writer cuts off the last rows.
+  const bool encoded = !core && header.compression != BI_RGB && header.compression != BI_BITFIELDS;
+  if (encoded) {
+    l.image_size = header.size_image != 0 ? header.size_image : l.row_bytes;
+  } else {
+    l.image_size = std::max<std::uint64_t>(header.size_image, l.row_bytes);
+  }
 
   l.palette_entries = bits <= 8 ? std::uint64_t{1} << bits : 0;
   l.color_count = bits <= 8 ? (header.colors_used != 0 ? header.colors_used : l.palette_entries) : 0;

@@ -34,7 +34,7 @@ DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header);
 enum class DibLayoutError {
   None,
   BadHeaderSize,  // neither a core header nor one of 40 bytes or more
-  BadSize,        // a width below 1, or a height whose magnitude no LONG holds
+  BadSize,        // a width below 1, a height whose magnitude no LONG holds, or planes other than 1
   BadDepth,       // planes x bits other than 1, 2, 4, 8, 16, 24 or 32
   BadColorTable,  // more colours than the depth has
   TooLarge,       // rows beyond the bitmap limit, or offsets beyond 32 bits
@@ -45,7 +45,8 @@ struct DibLayout {
   std::uint64_t rows = 0;             // |height|
   std::uint64_t stride = 0;           // bytes of one uncompressed row, padded to 4
   std::uint64_t row_bytes = 0;        // rows x stride: the uncompressed pixels
-  std::uint64_t image_size = 0;       // the header's image size, or row_bytes when it gives none
+  std::uint64_t image_size = 0;       // encoded pixels: the header's image size (row_bytes when 0);
+                                      // plain rows: row_bytes, or the header's size when larger
   std::uint64_t palette_entries = 0;  // 2^bits up to 8 bits, else 0
   std::uint64_t color_count = 0;      // colour-table entries: up to 8 bits the used colours or 2^bits; none above
   std::uint64_t entry_size = 4;       // bytes of one table entry (3 after a core header)

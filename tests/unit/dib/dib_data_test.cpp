@@ -116,8 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     Dib, AttachRefusals,
     ::testing::Values(Refusal{"HeaderOf108Bytes", {.headerSize = 108}},
                       Refusal{"PixelsCutShort", {.extraBytes = -1}},
-                      // A tiny image size must not let rows point past the block.
-                      Refusal{"TinyImageSize", {.width = 64, .height = 64, .bits = 32, .sizeImage = 4}},
+                      // A tiny image size, and a block that holds just that, must not let
+                      // rows point past the block.
+                      Refusal{"TinyImageSize",
+                              {.width = 64, .height = 64, .bits = 32, .sizeImage = 4, .extraBytes = 4 - 64 * 64 * 4}},
                       Refusal{"ThreeBitsPerPixel", {.bits = 3}},
                       Refusal{"NegativeWidth", {.width = -4}},
                       Refusal{"HugeWidth", {.width = INT_MAX, .height = 1, .bits = 32, .sizeImage = 4}},

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "dib_fixture.h"
+#include "platform/afx/afx_debug.h"
 #include "platform/gdi/bmp_file.h"
 #include "platform/types/winerror.h"
 #include "support/scratch_dir.h"
@@ -119,6 +120,46 @@ TEST_F(DibTest, RunLengthFilesLoadDecoded) {
     ::DeleteObject(section);
     EXPECT_EQ(again.GetPixel(0, 1), RGB(255, 0, 0));
   }
+}
+
+// An image size below what the rows take (8 bytes for three rows of 4) does not cut the
+// last row off the saved file: it loads again as the same picture.
+TEST_F(DibTest, PlainRowsAreSavedWholeWhateverTheImageSizeSays) {
+  test_support::ScratchDir dir;
+  const Bytes rows("\x80\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00", 12);
+  const Bytes file = FileOf({40, 13, 3, 1, 1, BI_RGB, 8, 0, 0, 0, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}, rows);
+  test_support::ScratchDir::Write(dir / "short.bmp", file);
+  CDibData dib;
+  HBITMAP section = dib.LoadDIB((dir / "short.bmp").c_str());
+  ASSERT_NE(section, nullptr);
+  ::DeleteObject(section);
+  EXPECT_EQ(dib.GetDibSize(), 40u + 8u + 12u);
+  ASSERT_TRUE(dib.SaveDIB((dir / "saved.bmp").c_str()));
+  EXPECT_EQ(test_support::ScratchDir::Read(dir / "saved.bmp"), file);
+  CDibData again;
+  section = again.LoadDIB((dir / "saved.bmp").c_str());
+  ASSERT_NE(section, nullptr);
+  ::DeleteObject(section);
+  EXPECT_EQ(again.GetPixelValue(12, 0), 1u);  // the top row, stored last
+  EXPECT_EQ(again.GetPixelValue(0, 2), 1u);
+}
+
+// Eight planes of one bit: readers that take the depth from the bit count and those that
+// take planes x bits would disagree, and the section made for it would not match it.
+TEST_F(DibTest, FilesOfMoreThanOnePlaneAreRefused) {
+  static int assertions;
+  assertions = 0;
+  platform::afx::SetAssertShower([](const char*, int, const char*) { ++assertions; });
+  test_support::ScratchDir dir;
+  Bytes file = FileOf({40, 2, 1, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}, Bytes(4, '\x40'));
+  const WORD planes = 8;
+  std::memcpy(file.data() + 14 + 12, &planes, 2);
+  test_support::ScratchDir::Write(dir / "planes.bmp", file);
+  CDibData dib;
+  EXPECT_EQ(dib.LoadDIB((dir / "planes.bmp").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(assertions, 0);
+  platform::afx::SetAssertShower(nullptr);
 }
 
 TEST_F(DibTest, SavingNeverReadsPastTheBlock) {
