@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the BMP reader, as a .bmp file and as a packed DIB resource,
 // and draws whatever it accepts, so that a crafted file can neither overrun the reader
-// nor the DIB transfers that follow it.
+// nor the DIB transfers that follow it. Every declared size is taken: a run-length file
+// may declare a large image with a few bytes, and its decoding costs no more than that
+// image's pixels.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <vector>
 
 #include "platform/gdi/bmp_file.h"
 #include "platform/gdi/user_draw.h"
@@ -23,23 +24,13 @@ void Draw(const bmp::BmpImage& image) {
   DeleteDC(dc);
 }
 
-// Large but valid sizes only cost time (run-length files may declare them with a few
-// bytes); the unit tests cover the size limits, so the fuzzer skips them.
-bool Huge(const std::uint8_t* header, std::size_t size) {
-  if (size < 12) return false;
-  std::int32_t width;
-  std::int32_t height;
-  std::memcpy(&width, header + 4, 4);
-  std::memcpy(&height, header + 8, 4);
-  return std::abs(static_cast<std::int64_t>(width) * height) > (std::int64_t{1} << 22);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if ((size > 14 && Huge(data + 14, size - 14)) || Huge(data, size)) return 0;
   bmp::BmpImage image;
   if (bmp::ParseBmp(data, size, &image) == bmp::BmpError::None) Draw(image);
   if (bmp::ParsePackedDib(data, size, &image) == bmp::BmpError::None) Draw(image);
+  std::vector<std::uint8_t> packed;
+  bmp::PackFileDib(data, size, &packed);
   return 0;
 }
