@@ -81,7 +81,7 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
       header.planes != 1) {
     return Refused(DibLayoutError::BadSize);
   }
-  const std::uint64_t bits = std::uint64_t{header.planes} * header.bit_count;
+  const std::uint64_t bits = header.bit_count;
   if (!ExactDepth(bits)) return Refused(DibLayoutError::BadDepth);
 
   DibLayout l;

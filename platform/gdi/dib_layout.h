@@ -35,13 +35,13 @@ enum class DibLayoutError {
   None,
   BadHeaderSize,  // neither a core header nor one of 40 bytes or more
   BadSize,        // a width below 1, a height whose magnitude no LONG holds, or planes other than 1
-  BadDepth,       // planes x bits other than 1, 2, 4, 8, 16, 24 or 32
+  BadDepth,       // bits per pixel other than 1, 2, 4, 8, 16, 24 or 32
   BadColorTable,  // more colours than the depth has
   TooLarge,       // rows beyond the bitmap limit, or offsets beyond 32 bits
 };
 
 struct DibLayout {
-  std::uint32_t bits = 0;             // planes x bit count
+  std::uint32_t bits = 0;             // bits per pixel
   std::uint64_t rows = 0;             // |height|
   std::uint64_t stride = 0;           // bytes of one uncompressed row, padded to 4
   std::uint64_t row_bytes = 0;        // rows x stride: the uncompressed pixels
