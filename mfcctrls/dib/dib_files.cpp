@@ -1,6 +1,5 @@
 // CDibData's exchange with GDI bitmaps and with .bmp files.
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "common/fileutil/working_file.h"
