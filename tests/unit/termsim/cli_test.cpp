@@ -19,6 +19,7 @@ namespace termsim {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The program with its standard output and error in pipes.
 struct Program {
@@ -96,7 +97,8 @@ bool EmptyFolder(const std::string& path) {
 }
 
 TEST(TermsimProgram, ServesAMachineUntilStopped) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  // SIGHUP comes when the terminal it runs in is closed.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     test::TempDir root;
     Program program({"--device-root", root.Path(), "--hid", "--serial", "0000BEEF"});
     ASSERT_TRUE(program.OutputHas("termsim: machine 0000BEEF on " + root.Path() + "/dev/hidraw0\n"));
@@ -106,6 +108,26 @@ TEST(TermsimProgram, ServesAMachineUntilStopped) {
     EXPECT_EQ(program.Stop(signal), 0);
     EXPECT_TRUE(EmptyFolder(root.Path())) << "signal " << signal;
   }
+}
+
+TEST(TermsimProgram, OnThePipeItSaysWhetherAProgramServesIt) {
+  test::TempDir dir;
+  const std::string pipes = dir.Path() + "/pipes";
+  const std::string pipe = pipes + "/tppipe03";
+  ::setenv("TAVELON_PIPE_DIR", pipes.c_str(), 1);
+  Program program({"--pipe", "tppipe03", "--serial", "0000BEEF"});
+  ::unsetenv("TAVELON_PIPE_DIR");
+  ASSERT_TRUE(program.OutputHas("termsim: machine 0000BEEF waits for a program to serve " + pipe + "\n"));
+  {
+    test::PipeServer server(pipes, "tppipe03");
+    test::PcClient pc = server.Accept(60000);
+    ASSERT_TRUE(pc.Valid());
+    EXPECT_TRUE(program.OutputHas("connected to the program's pipe " + pipe + "\n"));
+    EXPECT_EQ(pc.Command(1, "SERVICEINFO").Text(), "00 12345,1200,87,0,0,0");
+  }
+  EXPECT_TRUE(program.OutputHas("no program serves " + pipe + "; waiting for one\n"));
+  EXPECT_THAT(program.output, Not(HasSubstr("machine 0000BEEF on")));
+  EXPECT_EQ(program.Stop(SIGTERM), 0);
 }
 
 TEST(TermsimProgram, RefusesBadArguments) {

@@ -1,6 +1,6 @@
 // termsim: one simulated dealing machine for a person without a machine. It prints one
-// line per command it receives and cleans up its sockets and fake device tree on SIGTERM
-// or SIGINT.
+// line per command it receives and cleans up its sockets and fake device tree on SIGTERM,
+// SIGINT or SIGHUP (its terminal closed).
 #include <csignal>
 #include <cstdio>
 #include <mutex>
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   termsim::FirmwareCommands firmware;  // outlives the machine
@@ -49,7 +50,12 @@ int main(int argc, char** argv) {
     std::string serial = machine.Serial();
     std::string where = machine.Where();
     std::lock_guard lock(print);
-    std::printf("termsim: machine %s on %s\n", serial.c_str(), where.c_str());
+    // On the emulator pipe the machine is there only once a program serves the pipe.
+    if (config.transport == termsim::TransportKind::Pipe) {
+      std::printf("termsim: machine %s waits for a program to serve %s\n", serial.c_str(), where.c_str());
+    } else {
+      std::printf("termsim: machine %s on %s\n", serial.c_str(), where.c_str());
+    }
     std::fflush(stdout);
   }
 

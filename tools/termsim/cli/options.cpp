@@ -4,7 +4,7 @@ namespace termsim {
 
 const char* const kUsage =
     "usage: termsim --device-root DIR [--hid|--bulk|--pipe NAME] [--serial XXXXXXXX]\n"
-    "Serves one simulated dealing machine until killed (SIGTERM or SIGINT).\n"
+    "Serves one simulated dealing machine until killed (SIGTERM, SIGINT or SIGHUP).\n"
     "  --device-root DIR  where the fake device tree goes (not needed with --pipe);\n"
     "                     run the program with TAVELON_DEVICE_ROOT=DIR to find the machine\n"
     "  --hid              a HID machine (the default)\n"

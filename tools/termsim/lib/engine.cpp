@@ -252,9 +252,15 @@ bool Engine::Plugged() const { return m_transport && m_transport->Plugged(); }
 
 void Engine::OnConnected(int connection) {
   m_readers.try_emplace(connection, [this](const std::string& what) { OnViolation(what); }, m_config.exchange_timeout_ms);
+  // On the pipe the machine connects to the program, so this is news worth telling.
+  if (m_config.transport == TransportKind::Pipe) Observe("connected to the program's pipe " + Where());
 }
 
-void Engine::OnDisconnected(int connection) { m_readers.erase(connection); }
+void Engine::OnDisconnected(int connection) {
+  m_readers.erase(connection);
+  if (m_config.transport == TransportKind::Pipe && m_transport->Plugged() && ConnectionCount() == 0)
+    Observe("no program serves " + Where() + "; waiting for one");
+}
 
 void Engine::OnViolation(const std::string& what) { Keep(violations, what); }
 
