@@ -70,6 +70,13 @@ TEST(TermsimFaults, WhatEachFaultDoesToAReply) {
       {{Fault::ShortTransfer}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
        [](const ReplyPlan& p) { EXPECT_EQ(p.packets[0].wire_size, 32u); }},
       {{Fault::Silence}, "STAT", TextReply(), "", none},
+      {{.fault = Fault::Retype, .type = type::kStatus}, "STAT", TextReply(), "S D#00 D#01 D#02 S", none},
+      {{.fault = Fault::Retype, .packet = 1, .type = type::kFileInfo}, "DOWNLOAD", FileReply(), "H F D#00 D#01 S", none},
+      {{.fault = Fault::Pause, .delay_ms = 700}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
+       [](const ReplyPlan& p) {
+         EXPECT_EQ(p.packets[1].pause_ms, 700u);
+         EXPECT_EQ(p.packets[2].pause_ms, 0u);
+       }},
       {{.fault = Fault::Late, .delay_ms = 900}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
        [](const ReplyPlan& p) { EXPECT_TRUE(p.late && p.delay_ms == 900); }},
       {{.fault = Fault::Disconnect, .packet = 2, .return_after_ms = 50}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
@@ -135,6 +142,30 @@ TEST(TermsimFaults, LateReplyArrivesBeforeTheNextOne) {
   ASSERT_TRUE(own.header);
   EXPECT_EQ(Get32(*own.header, off::kTransaction), 2u);
   EXPECT_EQ(own.Text(), "00 Ready");
+}
+
+TEST(TermsimFaults, PauseHoldsBackTheRestOfTheReply) {
+  MachineSession s(TransportKind::Hid, /*manual_clock=*/true);
+  s.machine.Arm({.fault = Fault::Pause, .delay_ms = 1000});
+  auto first = s.pc.Command(1, "FIRMWARE", 100);
+  EXPECT_TRUE(first.header);
+  EXPECT_TRUE(first.body.empty());
+  EXPECT_FALSE(first.status);
+  s.clock.now += 1000;
+  auto rest = s.pc.ReadReply();
+  EXPECT_EQ(rest.body.size(), 1u);
+  EXPECT_TRUE(rest.status);
+}
+
+TEST(TermsimFaults, AStalledMachineTakesAndAnswersNothingUntilItCarriesOn) {
+  MachineSession s;
+  s.machine.Stall(true);
+  EXPECT_FALSE(s.pc.Command(1, "STAT", 100).status);
+  EXPECT_TRUE(s.machine.Commands().empty());
+  EXPECT_TRUE(s.machine.Plugged());
+  s.machine.Stall(false);
+  EXPECT_TRUE(s.pc.ReadReply().status);
+  EXPECT_EQ(s.machine.Commands(), std::vector<std::string>{"STAT"});
 }
 
 TEST(TermsimFaults, DisconnectMidExchangeLeavesTheBusAndComesBack) {

@@ -135,8 +135,9 @@ void Engine::Run() {
   std::unique_lock lock(m_mutex);
   while (!m_stopping) {
     std::vector<pollfd> fds{{m_wake.Get(), POLLIN, 0}};
-    m_transport->Collect(fds);
-    int timeout = PollTimeout(m_config.clock.Now());
+    // A stalled machine waits only for being woken: nothing on the bus moves it.
+    if (!stalled) m_transport->Collect(fds);
+    int timeout = stalled ? -1 : PollTimeout(m_config.clock.Now());
     lock.unlock();
     m_config.clock.Poll(fds.data(), fds.size(), timeout);
     lock.lock();
@@ -145,8 +146,10 @@ void Engine::Run() {
       [[maybe_unused]] ssize_t n = ::read(m_wake.Get(), &drained, sizeof drained);
     }
     if (m_stopping) break;
-    m_transport->Dispatch(fds.data() + 1, fds.size() - 1, *this);
-    RunDue();
+    if (!stalled) {
+      m_transport->Dispatch(fds.data() + 1, fds.size() - 1, *this);
+      RunDue();
+    }
     m_changed.notify_all();
   }
   m_transport->Shutdown(*this);

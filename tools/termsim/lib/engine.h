@@ -62,6 +62,7 @@ class Engine final : public LinkEvents {
   std::deque<std::string> errors;
   std::function<void(const std::string&)> observer;
   bool safe_mode = false;
+  bool stalled = false;  // neither reads nor sends, but stays on the bus
 
  private:
   struct Scheduled {

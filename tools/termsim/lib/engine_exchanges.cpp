@@ -62,6 +62,7 @@ void Engine::Schedule(const ReplyPlan& plan) {
   std::uint64_t due = m_config.clock.Now() + (plan.late ? plan.delay_ms : 0);
   for (std::size_t i = 0; i < plan.packets.size(); ++i) {
     if (plan.leave_after && i == *plan.leave_after) break;
+    due += plan.packets[i].pause_ms;
     m_queue.push_back({Scheduled::Kind::Send, due, plan.packets[i], -1, false});
   }
   if (plan.leave_after) m_queue.push_back({Scheduled::Kind::Leave, due, {}, plan.return_after_ms, safe_mode});

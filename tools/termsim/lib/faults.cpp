@@ -68,13 +68,17 @@ void Interleave(Packets& packets, int count) {
 }
 
 bool ApplyToPacket(const FaultSpec& spec, Packets& packets) {
-  std::size_t fallback = spec.fault == Fault::Drop ? packets.size() - 1 : 0;
+  std::size_t fallback = spec.fault == Fault::Drop ? packets.size() - 1 : spec.fault == Fault::Pause ? 1 : 0;
   auto at = packets.empty() ? std::nullopt : Pick(spec, packets.size(), fallback);
   if (!at) return false;
   if (spec.fault == Fault::Drop) {
     packets.erase(packets.begin() + static_cast<std::ptrdiff_t>(*at));
   } else if (spec.fault == Fault::ShortTransfer) {
     packets[*at].wire_size = kShortSize;
+  } else if (spec.fault == Fault::Retype) {
+    Put16(packets[*at].packet, off::kType, spec.type);
+  } else if (spec.fault == Fault::Pause) {
+    packets[*at].pause_ms += spec.delay_ms;
   } else {
     for (std::size_t i = 1; i < kPacketSize; ++i) packets[*at].packet[i] ^= 0xA5;  // Garble: the type too
   }
@@ -95,7 +99,9 @@ bool ApplyFault(const FaultSpec& spec, const std::string& exchange, ReplyPlan& p
     case Fault::Silence: packets.clear(); return true;
     case Fault::Drop:
     case Fault::Garble:
-    case Fault::ShortTransfer: return ApplyToPacket(spec, packets);
+    case Fault::ShortTransfer:
+    case Fault::Retype:
+    case Fault::Pause: return ApplyToPacket(spec, packets);
     case Fault::WrongTransaction: {
       if (!header && !status) return false;
       std::size_t at = header ? *header : *status;

@@ -28,6 +28,8 @@ enum class Fault {
   ShortTransfer,            // one packet goes out cut to 32 bytes (default: the first)
   Disconnect,               // the machine leaves the bus after packet packets of the reply (default 1)
   Silence,                  // no reply at all
+  Retype,                   // one packet (default: the first) carries type instead of its own type
+  Pause,                    // the machine waits delay_ms before one packet (default: the second)
 };
 
 struct FaultSpec {
@@ -36,8 +38,9 @@ struct FaultSpec {
   std::string exchange;   // a command verb ("STAT"), "UPLOAD" or "DOWNLOAD"; empty: any exchange
   int packet = -1;        // which packet of the reply (data packet for WrongSequence); -1: the default
   int count = 1;          // Surplus, LogBurst, Interleave
-  std::uint32_t delay_ms = 1500;      // Late
+  std::uint32_t delay_ms = 1500;      // Late, Pause
   std::int64_t return_after_ms = -1;  // Disconnect: time away; -1 stays away until plugged in again
+  std::uint16_t type = 0;             // Retype: the packet type put in
 };
 
 // The reply as it will go out.

@@ -16,10 +16,11 @@ namespace termsim {
 enum class Framing { Hid, Bulk, Pipe };
 
 // A packet on its way to the PC; wire_size, when non-zero, cuts the message short (a
-// short transfer).
+// short transfer); pause_ms holds it back that long after the packet before it.
 struct OutPacket {
   Packet packet{};
   std::size_t wire_size = 0;
+  std::uint32_t pause_ms = 0;
 };
 
 std::vector<std::uint8_t> Encode(Framing framing, const OutPacket& out);

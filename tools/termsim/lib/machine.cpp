@@ -85,6 +85,10 @@ void Machine::Replug(bool safe_mode) {
   m_engine->Locked([&](Engine& e) { e.ScheduleReturn(safe_mode); });
 }
 
+void Machine::Stall(bool stalled) {
+  m_engine->Locked([stalled](Engine& e) { e.stalled = stalled; });
+}
+
 std::vector<PacketRecord> Machine::Records() const {
   return m_engine->Inspect([](Engine& e) { return std::vector(e.records.begin(), e.records.end()); });
 }

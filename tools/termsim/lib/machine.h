@@ -105,6 +105,10 @@ class Machine {
   void Reboot(const RebootOptions& options);
   void Unplug();
   void Replug(bool safe_mode = false);
+  // Stops reading and sending while staying on the bus, as a machine whose firmware hangs
+  // (or this simulator stopped by SIGSTOP): what the PC writes piles up until the
+  // connection takes no more. Stall(false) carries on where it stopped.
+  void Stall(bool stalled);
 
   // What happened.
   std::vector<PacketRecord> Records() const;
