@@ -60,11 +60,12 @@ class UsbInterface {
   void CloseDevice();
 
   // Packet transfer. timeout -1: n x 3 + 1000 ms; packetTimeout -1: no limit between
-  // packets. Bulk connections allow 50000 ms more on both limits.
+  // packets. During a file transfer, bulk connections allow 50000 ms more on both limits.
   BOOL ReceiveBuffer(t_usbpacket* out, DWORD n, DWORD timeout, DWORD packetTimeout);
   BOOL SendBuffer(const t_usbpacket* packets, DWORD n, DWORD timeout, DWORD packetTimeout);
-  // Reads and discards what the machine has queued; returns the bytes discarded. On HID
-  // and emulator connections it drains the receive queue until nothing more arrives.
+  // Reads and discards what the machine has queued; returns the bytes discarded (a user
+  // status among them is kept as the last one). On HID and emulator connections it drains
+  // the receive queue until nothing more arrives.
   DWORD FlushReceiveBuffer();
 
   BOOL LockBuffer();
@@ -152,8 +153,9 @@ class UsbInterface {
   DWORD InterruptFlush();
   // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
   DWORD DiscardQueued();
-  // Before an exchange: lets waiting completions run and discards what they filed, so a
-  // late reply of an earlier exchange is never taken for this one's.
+  // Before an exchange: discards what arrived since the last one (HID and emulator: what
+  // waiting completions filed; bulk: what the machine has queued), so a late reply of an
+  // earlier exchange is never taken for this one's.
   void DiscardStalePackets();
   // After a failed exchange: what the machine still sends of it is flushed.
   void FlushAfterFailure();

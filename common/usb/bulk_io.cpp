@@ -244,7 +244,10 @@ DWORD UsbInterface::BulkFlush() {
       break;
     }
     total += kBulkUnitSize;
-    names.Add(FromUnit(unit));
+    t_usbpacket packet = FromUnit(unit);
+    names.Add(packet);
+    // Not part of any exchange: the machine's state, kept as a receive keeps it.
+    if (packet.Type() == kPacketUserStatus) StoreUserStatus(packet);
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);

@@ -119,7 +119,12 @@ DWORD UsbInterface::DiscardQueued() {
 }
 
 void UsbInterface::DiscardStalePackets() {
-  if (m_bulk || !m_armed) return;
+  if (!m_armed) return;
+  // Bulk input waits in the machine until it is read: only a read finds it.
+  if (m_bulk) {
+    FlushReceiveBuffer();
+    return;
+  }
   SleepEx(0, TRUE);
   DiscardQueued();
 }
