@@ -14,7 +14,7 @@ extern const GUID BulkInterfaceGuid;
 // Up to 256 packets a read, 16 packets a write.
 constexpr DWORD kBulkReadBytes = 16384;
 constexpr DWORD kBulkWritePackets = 16;
-// Bulk transfers of a firmware image are long: both deadlines get this much more.
+// Bulk file transfers (a firmware image is long): both deadlines get this much more.
 constexpr DWORD kBulkDeadlineSlack = 50000;
 
 // The bulk probe: opens at most one machine that the connection list does not hold yet.

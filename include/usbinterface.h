@@ -202,6 +202,8 @@ class UsbInterface {
   DWORD m_nextProgressTick = 0;
   BOOL m_busy = FALSE;
   BOOL m_terminating = FALSE;
+  // A file transfer runs: its bulk transfers get the extra time a firmware image needs.
+  BOOL m_fileTransfer = FALSE;
 };
 
 // The per-machine ticket lock, taken around each exchange and transfer: construct it on

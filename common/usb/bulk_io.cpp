@@ -36,7 +36,7 @@ struct BulkEvent {
 // Waits in 10 ms steps for an overlapped transfer of len bytes started with ov; false
 // (logged) on a failed wait, a passed deadline, a failed or short transfer.
 bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD n, Direction direction,
-                     DWORD packetTimeout, DWORD global, DWORD& packet, DWORD* done) {
+                     DWORD packetTimeout, DWORD global, DWORD slack, DWORD& packet, DWORD* done) {
   // Packet and global time-outs are trace entries for writes, warnings for reads.
   char letter = direction == Direction::Read ? 'W' : 'T';
   for (;;) {
@@ -51,11 +51,11 @@ bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD
       return false;
     }
     DWORD now = GetTickCount();
-    if (TickPast(now, packet + kBulkDeadlineSlack)) {
+    if (TickPast(now, packet + slack)) {
       LogLock(letter, __LINE__, __FILE__), LogPrintf("Packet timeout at %i of %i packets\n", left, n);
       return false;
     }
-    if (TickPast(now, global + kBulkDeadlineSlack)) {
+    if (TickPast(now, global + slack)) {
       LogLock(letter, __LINE__, __FILE__), LogPrintf("Global timeout at %i of %i packets\n", left, n);
       return false;
     }
@@ -118,7 +118,8 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
       LOG_W("Read failed %i\n", code);
       error = true;
     } else {
-      error = !WaitForTransfer(m_readHandle, &ov, len, missing, n, Direction::Read, packetTimeout, limits.global, limits.packet, &got);
+      error = !WaitForTransfer(m_readHandle, &ov, len, missing, n, Direction::Read, packetTimeout, limits.global,
+                               limits.slack, limits.packet, &got);
     }
     if (!error) {
       for (DWORD at = 0; at + kBulkUnitSize <= std::min(got, len); at += kBulkUnitSize) {
@@ -182,7 +183,7 @@ BOOL UsbInterface::BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTim
       error = true;
     } else {
       error = !WaitForTransfer(m_writeHandle, &ov, len, n - sent, n, Direction::Write, packetTimeout, limits.global,
-                               limits.packet, &written);
+                               limits.slack, limits.packet, &written);
     }
     ResetEvent(event.handle);
     LOG_T("W(%.4d):%.6d bytes -- %.6d bytes written\n", n, len, written);

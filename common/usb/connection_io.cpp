@@ -8,6 +8,7 @@
 #include "common/usb/deadlines.h"
 #include "common/usb/link_internal.h"
 #include "platform/kernel/overlapped.h"
+#include "rwbulk.h"
 #include "usbinterface.h"
 
 using link_internal::kNoLimit;
@@ -38,7 +39,10 @@ UsbInterface::Deadlines UsbInterface::StartDeadlines(DWORD n, DWORD timeout) con
   ULONGLONG total = timeout == kNoLimit ? static_cast<ULONGLONG>(n) * 3 + 1000 : timeout;
   DWORD limit = static_cast<DWORD>(std::min<ULONGLONG>(total, 0x7FFFFFFF));
   DWORD global = GetTickCount() + limit;
-  return {global, global + link_internal::kPacketSlackMs};
+  // Bulk transfers of a firmware image are long; a command exchange keeps the limits every
+  // transport has, so a machine that stops answering holds up nothing for long.
+  DWORD slack = m_bulk && m_fileTransfer ? kBulkDeadlineSlack : 0;
+  return {global, global + link_internal::kPacketSlackMs, slack};
 }
 
 BOOL UsbInterface::ReceiveBuffer(t_usbpacket* out, DWORD n, DWORD timeout, DWORD packetTimeout) {

@@ -10,6 +10,7 @@
 #include "common/datetime/datetime.h"
 #include "common/fileutil/checksum.h"
 #include "common/log/log.h"
+#include "common/usb/link_internal.h"
 #include "platform/clock/clock.h"
 #include "platform/kernel/file_info.h"
 #include "platform/kernel/files.h"
@@ -69,6 +70,7 @@ DWORD UsbInterface::DownloadFilePart(const char* machineName, const char* pcFile
     LOG_W("Hardware TO\n");
     return kTransferCommError;
   }
+  link_internal::ScopedFlag transfer(m_fileTransfer);
   bool refused = false;
   DWORD result = Download(machineName, pcFile, offset, length, flags, refused);
   if (!refused && (result == kTransferCommError || result == kTransferProtocolError)) FlushAfterFailure();

@@ -19,18 +19,6 @@ struct FreeDeleter {
 };
 using PacketRoom = std::unique_ptr<t_usbpacket[], FreeDeleter>;
 
-// Clears a flag again when it goes out of scope.
-class FlagGuard {
- public:
-  explicit FlagGuard(BOOL& flag) : m_flag(flag) { m_flag = TRUE; }
-  ~FlagGuard() { m_flag = FALSE; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  BOOL& m_flag;
-};
-
 void ListPackets(const t_usbpacket* packets, DWORD count) {
   for (DWORD i = 0; i < count; ++i) {
     char name[kPacketNameSize];
@@ -182,7 +170,7 @@ BOOL UsbInterface::Ping() {
   }
   t_usbpacket ping;
   BuildHeader(&ping, kPacketPing, 0, 1, 0);
-  FlagGuard busy(m_busy);  // no progress reports for a ping
+  link_internal::ScopedFlag busy(m_busy);  // no progress reports for a ping
   if (!SendBuffer(&ping, 1, kDefault, kDefault)) {
     LOG_W("Error sending command\n");
     return FALSE;

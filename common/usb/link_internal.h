@@ -15,6 +15,19 @@ inline bool TickPast(DWORD now, DWORD deadline) { return static_cast<std::int32_
 // obtained) or the tick passes start + limit_ms.
 bool WaitForMutex(HANDLE mutex, DWORD limit_ms);
 
+// Sets a flag for as long as it lives and then gives it back the value it had.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(BOOL& flag) : m_flag(flag), m_before(flag) { m_flag = TRUE; }
+  ~ScopedFlag() { m_flag = m_before; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  BOOL& m_flag;
+  BOOL m_before;
+};
+
 // The limit every mutex of the link is waited for.
 constexpr DWORD kMutexWaitMs = 100;
 

@@ -11,6 +11,7 @@
 #include "common/datetime/datetime.h"
 #include "common/fileutil/checksum.h"
 #include "common/log/log.h"
+#include "common/usb/link_internal.h"
 #include "platform/clock/clock.h"
 #include "platform/kernel/file_info.h"
 #include "platform/kernel/files.h"
@@ -52,6 +53,7 @@ DWORD UsbInterface::UploadFile(const char* pcFile, const char* machineName) {
     LOG_W("Hardware TO\n");
     return kTransferCommError;
   }
+  link_internal::ScopedFlag transfer(m_fileTransfer);
   DWORD result = Upload(pcFile, machineName);
   if (result == kTransferCommError || result == kTransferProtocolError) FlushAfterFailure();
   return result;
