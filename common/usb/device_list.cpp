@@ -86,6 +86,7 @@ BOOL UsbGlobalCleanup() {
   CloseHandle(g_connectionMutex);
   g_connectionMutex = INVALID_HANDLE_VALUE;
   g_initialised = false;
+  link_internal::ForgetBulkRefusals();
   return TRUE;
 }
 

@@ -1,9 +1,11 @@
 // The search for machines and the bulk probe. FindDevice opens every machine that is not
 // open yet, bulk devices first, then HID devices, then emulator pipes, and then hands out
 // a connection from the connection list.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,24 +60,30 @@ UsbInterface* FindDevice(DWORD id) {
   return connection;
 }
 
-UsbInterface* OpenBulkDevice() {
-  DeviceList found;
-  EnumerateBulkDevices(&BulkInterfaceGuid, &found);
-  LockConnectionList();
-  RemoveConnectedDevices(&found, &g_DeviceList);
-  ReleaseConnectionList();
-  if (found.empty()) return nullptr;
-  Device machine = found.front();
+namespace {
 
+// Bulk machines that were found but could not be opened, with the error: a stale node or
+// one without its access rights stays so for every pass of the search, so its failure is
+// told once, not five times a second.
+std::map<std::string, DWORD>& RefusedBulkPaths() {
+  static std::map<std::string, DWORD> refused;
+  return refused;
+}
+
+// Opens the pipes of one machine and builds its connection; null when that fails.
+UsbInterface* OpenBulkMachine(Device machine) {
   std::string writeName = Basename(machine.path, "\\PIPE01");
   HANDLE write = CreateFileA(writeName.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OVERLAPPED | FILE_FLAG_NO_BUFFERING, nullptr);
   if (write == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     LOG_T("Err opening:_%s_\n", writeName.c_str());
-    LOG_I("Error opening write pipe %i\n", error);
+    auto [seen, fresh] = RefusedBulkPaths().try_emplace(machine.path, error);
+    if (fresh || seen->second != error) LOG_I("Error opening write pipe %i\n", error);
+    seen->second = error;
     return nullptr;
   }
+  RefusedBulkPaths().erase(machine.path);
   std::string readName = Basename(machine.path, "\\PIPE00");
   HANDLE read = CreateFileA(readName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OVERLAPPED | FILE_FLAG_NO_BUFFERING, nullptr);
@@ -92,6 +100,33 @@ UsbInterface* OpenBulkDevice() {
   }
   LOG_T("Bulk pipes opened\n");
   return connection;
+}
+
+// Forgets the refusals of machines that are no longer there, so one that comes back is
+// told about again.
+void ForgetAbsentBulkPaths(const DeviceList& present) {
+  std::erase_if(RefusedBulkPaths(), [&present](const auto& entry) {
+    return std::none_of(present.begin(), present.end(),
+                        [&entry](const Device& machine) { return entry.first == machine.path; });
+  });
+}
+
+}  // namespace
+
+void link_internal::ForgetBulkRefusals() { RefusedBulkPaths().clear(); }
+
+UsbInterface* OpenBulkDevice() {
+  DeviceList found;
+  EnumerateBulkDevices(&BulkInterfaceGuid, &found);
+  ForgetAbsentBulkPaths(found);
+  LockConnectionList();
+  RemoveConnectedDevices(&found, &g_DeviceList);
+  ReleaseConnectionList();
+  // One machine that cannot be opened hides no other: each is tried in turn.
+  for (const Device& machine : found) {
+    if (UsbInterface* connection = OpenBulkMachine(machine)) return connection;
+  }
+  return nullptr;
 }
 
 BOOL EnumerateBulkDevices(const GUID* interfaceClass, DeviceList* found) {

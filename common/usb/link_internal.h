@@ -28,6 +28,10 @@ class ScopedFlag {
   BOOL m_before;
 };
 
+// The search forgets which bulk machines it could not open (after a clean-up, every
+// failure is told again).
+void ForgetBulkRefusals();
+
 // The limit every mutex of the link is waited for.
 constexpr DWORD kMutexWaitMs = 100;
 

@@ -1,6 +1,11 @@
 // The search for machines on the three transports and the connection list behind it.
 #include <gmock/gmock.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <set>
 
 #include "link_fixture.h"
@@ -65,6 +70,39 @@ TEST_F(DiscoveryTest, BulkMachinesAreOpenedOnceEach) {
   EXPECT_EQ((std::set<DWORD>{first->GetTerminalId(), second->GetTerminalId()}), (std::set<DWORD>{0x12345678, 0xBEEF}));
   EXPECT_TRUE(Command(first, "FIRMWARE"));
   EXPECT_TRUE(Command(second, "FIRMWARE"));
+}
+
+// A bulk machine that is listed but cannot be opened (here a node left behind by a
+// simulator that was killed; on real hardware a stale node or one without its access
+// rights) hides no other, and its failure is told once, not on every pass of the search.
+TEST_F(DiscoveryTest, ABulkMachineThatCannotBeOpenedHidesNoOther) {
+  termsim::Machine& stale = StartMachine(TransportKind::Bulk, {.number = 1, .serial = "00000001"});
+  StartMachine(TransportKind::Bulk, {.number = 2, .serial = "00000002"});
+  const std::string node = stale.Where();
+  auto leaveNodeBehind = [&node] {
+    ::unlink(node.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", node.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  };
+  leaveNodeBehind();
+
+  UsbInterface* link = FindDevice(0);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetTerminalId(), 2u);
+  for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(FindDevice(0), nullptr);
+  EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 1);
+  // Gone and back: told again.
+  ::unlink(node.c_str());
+  EXPECT_EQ(FindDevice(0), nullptr);
+  leaveNodeBehind();
+  EXPECT_EQ(FindDevice(0), nullptr);
+  EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 2);
+  ASSERT_TRUE(link->ClientInit());
+  EXPECT_TRUE(Command(link, "FIRMWARE"));
 }
 
 TEST_F(DiscoveryTest, AnUnpluggedMachineIsFoundAgainWhenItReturns) {
