@@ -14,6 +14,14 @@ using termsim::TransportKind;
 
 namespace {
 
+// What a fault puts on the wire that the exchange must cope with: packets of one type the
+// machine sends with its reply. A fault whose exchange succeeds shows only here that it
+// was committed at all.
+struct OnWire {
+  std::uint16_t type = 0;
+  std::size_t count = 0;
+};
+
 struct FaultCase {
   const char* name;
   FaultSpec spec;
@@ -21,6 +29,7 @@ struct FaultCase {
   char type;            // an entry it writes
   const char* logged;   // ("" where the transports differ)
   bool timesOut = false;  // the exchange ends at a time-out: run it on the frozen clock
+  OnWire onWire = {};
 };
 
 const FaultCase kFaults[] = {
@@ -31,9 +40,11 @@ const FaultCase kFaults[] = {
     {"WrongSequence", {.fault = Fault::WrongSequence}, false, 'I', "Sequence error"},
     {"HugeCount", {.fault = Fault::HugeCount}, false, 'W', "Call buffer too small 280 4294967340"},
     {"SizeMismatch", {.fault = Fault::SizeMismatch}, false, 'W', "Size was"},
-    {"Surplus", {.fault = Fault::Surplus, .count = 3}, true, 'W', ""},
-    {"LogBurst", {.fault = Fault::LogBurst, .count = 20}, true, 'W', ""},
-    {"Interleave", {.fault = Fault::Interleave, .count = 2}, true, 'W', ""},
+    // The reply to LONG is a header, three data packets and a status: five packets.
+    {"Surplus", {.fault = Fault::Surplus, .count = 3}, true, 'W', "", false, {termsim::type::kStatus, 1 + 3}},
+    {"LogBurst", {.fault = Fault::LogBurst, .count = 20}, true, 'W', "", false, {termsim::type::kLogLine, 20}},
+    {"Interleave", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", false, {termsim::type::kLogLine, 4 * 2}},
+    {"InterleaveStatus", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", false, {termsim::type::kUserStatus, 4}},
     {"ShortTransfer", {.fault = Fault::ShortTransfer}, false, 'W', ""},
     {"Disconnect", {.fault = Fault::Disconnect, .packet = 1, .return_after_ms = 300}, false, 'W', ""},
     {"Silence", {.fault = Fault::Silence}, false, 'W', "Error getting reply", true},
@@ -69,12 +80,26 @@ TEST_P(FaultTest, EndsAsDocumentedAndTheLinkRecovers) {
   const FaultCase& c = std::get<1>(GetParam());
   FaultSpec spec = c.spec;
   spec.exchange = "LONG";
-  m_machines.front()->Arm(spec);
+  termsim::Machine& machine = *m_machines.front();
+  machine.ClearRecords();
+  machine.Arm(spec);
   char reply[280];
   DWORD bytes = 0;
   EXPECT_EQ(m_link->SendCommand("LONG", 1000, reply, sizeof reply, &bytes), c.ok);
   if (*c.logged) {
     EXPECT_TRUE(m_log.Has(c.type, c.logged)) << ::testing::PrintToString(m_log.Entries());
+  }
+  if (c.ok) {
+    EXPECT_EQ(std::string(reply, bytes), "00 " + std::string(150, 'l'));
+  }
+  if (c.onWire.count) {
+    auto sent = [&machine, &c] {
+      std::size_t count = 0;
+      for (const termsim::PacketRecord& r : machine.Records())
+        if (r.from == termsim::PacketRecord::From::Machine && termsim::TypeOf(r.packet) == c.onWire.type) ++count;
+      return count;
+    };
+    EXPECT_TRUE(machine.WaitUntil([&] { return sent() >= c.onWire.count; }, 2000)) << "sent " << sent();
   }
 
   // One late or stale reply may cost the next exchange, never more.
