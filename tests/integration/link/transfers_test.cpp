@@ -99,6 +99,62 @@ TEST_P(TransferTest, DownloadFailuresLeaveNoPcFile) {
   EXPECT_EQ(ScratchDir::Read(PcPath("kept.bin")), "old");
 }
 
+// Replies with a packet of the wrong kind, or a wrong number, in one place: each is refused
+// with its own message, and the link goes on.
+TEST_P(TransferTest, ScrambledRepliesAreRefusedWithTheirOwnMessage) {
+  using termsim::type::kData;
+  using termsim::type::kFileInfo;
+  using termsim::type::kHeader;
+  using termsim::type::kStatus;
+  // 500 bytes come back as a header, file information, nine data packets (2 to 10) and a status (11).
+  Machine().PutFile("data.bin", Bytes(500));
+  ScratchDir::Write(PcPath("out.bin"), Bytes(100));
+  constexpr DWORD kCommandFailed = 1;  // for the command row: the exchange's FALSE
+  struct Case {
+    const char* name;
+    const char* exchange;
+    FaultSpec fault;
+    DWORD result;
+    char type;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a command reply opening with data", "FIRMWARE", {.fault = Fault::Retype, .type = kData}, kCommandFailed, 'W',
+       "Unexpected DATA packet #0"},
+      {"an upload answered by no status", "UPLOAD", {.fault = Fault::Retype, .type = kHeader}, kTransferProtocolError,
+       'I', "Wrong packet type returned"},
+      {"a download opening with data", "DOWNLOAD", {.fault = Fault::Retype, .type = kData}, kTransferProtocolError, 'W',
+       "Wrong packet type returned (D#00) #0"},
+      {"a download without file information", "DOWNLOAD", {.fault = Fault::Retype, .packet = 1, .type = kStatus},
+       kTransferProtocolError, 'W', "Wrong packet type returned (S) #"},
+      {"a download with another packet among its data", "DOWNLOAD",
+       {.fault = Fault::Retype, .packet = 3, .type = kFileInfo}, kTransferProtocolError, 'I',
+       "Wrong packettype expected DATA got F"},
+      {"a download ending without status", "DOWNLOAD", {.fault = Fault::Retype, .packet = 11, .type = kHeader},
+       kTransferProtocolError, 'W', "Last package was not a status package"},
+      {"a download of another transaction", "DOWNLOAD", {.fault = Fault::WrongTransaction}, kTransferCommError, 'W',
+       "Wrong transnum"},
+      {"a download with a wrong CRC", "DOWNLOAD", {.fault = Fault::BadCrc}, kTransferProtocolError, 'W', "Local CRC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultSpec spec = c.fault;
+    spec.exchange = c.exchange;
+    Machine().Arm(spec);
+    m_log.Clear();
+    const std::string exchange = c.exchange;
+    DWORD result = exchange == "UPLOAD"     ? Link()->UploadFile(PcPath("out.bin").c_str(), "up.bin")
+                   : exchange == "DOWNLOAD" ? Link()->DownloadFile("data.bin", PcPath("in.bin").c_str(), 0)
+                   : Command(Link(), exchange) ? kTransferOk
+                                               : kCommandFailed;
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(m_log.Has(c.type, c.logged)) << ::testing::PrintToString(m_log.Entries());
+    EXPECT_TRUE(Command(Link(), "FIRMWARE"));
+    EXPECT_EQ(Link()->DownloadFile("data.bin", PcPath("in.bin").c_str(), 0), kTransferOk);
+  }
+  EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
+}
+
 TEST_P(TransferTest, UploadStatusMustMatch) {
   ScratchDir::Write(PcPath("out.bin"), Bytes(100));
   for (Fault fault : {Fault::BadCrc, Fault::WrongTransaction}) {
