@@ -168,8 +168,9 @@ void Driver::Prepare() {
 
 void Driver::StartMachine() {
   termsim::MachineConfig config;
-  config.transport = termsim::TransportKind::Hid;
+  config.transport = m_options.transport;
   config.device_root = m_scratch + "/devices";
+  config.pipe_dir = m_scratch + "/pipes";
   config.clock = tavelon_test::ProgramClock();
   m_machine = std::make_unique<termsim::Machine>(config);
   if (m_options.dealer) m_machine->EditDealer(m_options.dealer);

@@ -1,8 +1,8 @@
 // Runs the whole dealing program in process for one scenario: the resources, the
 // application object's start-up and the main dialog's modal loop on the test's thread,
-// on the headless display, with a simulated machine on a fake HID device, a scratch
-// working directory, registry and pipe folder, and the project clock in its test mode
-// (at a rate the scenario may choose).
+// on the headless display, with a simulated machine on a fake HID device (or bulk device),
+// a scratch working directory, registry and pipe folder, and the project clock in its
+// test mode (at a rate the scenario may choose).
 //
 // The scenario is a plain function run on a thread of its own that takes turns with the
 // program: it gets control at every tick of a thread timer, which fires in every modal
@@ -67,6 +67,9 @@ struct ShownBox {
 struct ProgramOptions {
   // The simulated machine is on the bus when the program starts.
   bool machine_plugged = true;
+  // How the machine is attached: a HID device, a bulk device or the emulator pipe (which
+  // the program serves only when something switches its pipes on).
+  termsim::TransportKind transport = termsim::TransportKind::Hid;
   // Changes to the machine's state before the program starts (replies, counters, tray).
   std::function<void(termsim::DealerState&)> dealer;
   // The command line after the program's name.

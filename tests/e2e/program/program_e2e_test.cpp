@@ -26,7 +26,7 @@ namespace program_e2e {
 namespace {
 
 using program_test::PocketString;
-using program_test::ReadBriDeals;
+using program_test::ReadDeals;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -164,7 +164,7 @@ void ProgramE2eTest::Screenshot(const std::string& name) const {
 
 TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
   const std::string sample = std::string(TAVELON_SOURCE_DIR) + "/app/samples/sample.bri";
-  const std::vector<program_test::SampleDeal> deals = ReadBriDeals(sample);
+  const std::vector<program_test::SampleDeal> deals = ReadDeals(sample);
   ASSERT_GE(deals.size(), 2u);
 
   Process machine(

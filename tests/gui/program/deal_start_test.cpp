@@ -10,7 +10,7 @@ TEST(ProgramDealStart, CardReadTwiceFailsTheSortAndOffersTheSameDealAgain) {
   ProgramOptions options;
   options.dealer = [](termsim::DealerState& s) { s.next_sort_error = "14 S10 already read in pocket 2"; };
   RunScenario(options, [](Program& p) {
-    const std::vector<SampleDeal> deals = ReadBriDeals(SamplePath("sample.bri"));
+    const std::vector<SampleDeal> deals = ReadDeals(SamplePath("sample.bri"));
     ASSERT_TRUE(ReadyToDeal(p));
     p.ExpectBox({"Tavelon", "Sort failed"});
     p.Click(IDD_PAGE_DEAL_MENU, IDC_DEAL_START);

@@ -12,7 +12,7 @@ namespace {
 TEST(ProgramDealing, DealsEveryCopyOfTheSampleInDealOrder) {
   RunScenario({}, [](Program& p) {
     const std::string sample = SamplePath("sample.bri");
-    const std::vector<SampleDeal> deals = ReadBriDeals(sample);
+    const std::vector<SampleDeal> deals = ReadDeals(sample);
     ASSERT_EQ(deals.size(), 3u);
     ASSERT_TRUE(WaitForMachine(p));
 
@@ -95,6 +95,33 @@ TEST(ProgramDealing, DealsEveryCopyOfTheSampleInDealOrder) {
     EXPECT_EQ(p.SettingString("DealMenu", "NumberOfCopies"), "2");
     EXPECT_EQ(p.SettingString("DealMenu", "LastFile"), sample);
     EXPECT_NE(p.LogText().find("Starting sort"), std::string::npos);
+  });
+}
+
+// The ".dup" sample (156-byte records) dealt through a machine on bulk pipes.
+TEST(ProgramDealing, DealsTheDupSampleOnABulkMachine) {
+  ProgramOptions options;
+  options.transport = termsim::TransportKind::Bulk;
+  RunScenario(options, [](Program& p) {
+    const std::string sample = SamplePath("sample.dup");
+    const std::vector<SampleDeal> deals = ReadDeals(sample);
+    ASSERT_EQ(deals.size(), 4u);
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);
+    LoadDealFile(p, sample);
+    EXPECT_EQ(p.Text(IDD_PAGE_CARD_DISTRIBUTION, IDC_CARDS_FILE_INFO), "File contains 4 deals");
+    EXPECT_EQ(p.Text(IDD_PAGE_CARD_DISTRIBUTION, IDC_CARDS_NUMBER_OF_DEALS), "4");
+    EXPECT_EQ(p.Text(kCardsViewer, IDC_VIEWER_TEXT_2), "of 4");
+    EXPECT_EQ(p.Text(kCardsViewer, IDC_VIEWER_NORTH_FIRST), SuitLine(deals[0], 0, 0));
+
+    ASSERT_TRUE(OpenDealMenu(p));
+    EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION), "A total of 4 deal(s)");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DealNext(p), "Done sorting this deal") << "deal " << i + 1;
+    p.ExpectBox({"Congratulations", "Done dealing deals"});
+    EXPECT_EQ(DealNext(p), "Done sorting all deals");
+    std::vector<std::string> expected;
+    for (const SampleDeal& deal : deals) expected.push_back("SORT " + PocketString(deal, 0));
+    EXPECT_EQ(p.Commands("SORT "), expected);
   });
 }
 

@@ -1,10 +1,17 @@
 // Unplugging the machine while the deal menu is shown, and plugging it in again.
 #include "scenario_steps.h"
 
+#include <string>
+
+#include "platform/clock/clock.h"
+#include "support/scratch_dir.h"
+
 namespace program_test {
 namespace {
 
 constexpr int kMachineButtons[] = {IDC_MAIN_DEAL_MENU, IDC_MAIN_SPLIT, IDC_MAIN_SERVICE};
+// Program time a stalled machine may take to be dropped, at the most.
+constexpr DWORD kStalledDropLimitMs = 300000;
 
 void UnplugAndReplug(Program& p) {
   LoadDealFile(p, SamplePath("sample.bri"));
@@ -56,6 +63,48 @@ TEST(ProgramMachineLoss, UnplugLeavesThePollingDealMenu) {
     VisitParameters(p);
     UnplugAndReplug(p);
   });
+}
+
+// A machine that stops reading and answering but stays on the bus (hung, or the simulator
+// stopped by SIGSTOP) is dropped once the watch's ping can no longer be sent: what the
+// program writes piles up until the connection takes no more (about a minute of pings on
+// the simulator's sockets), then the ping fails at its time-out. Writes the program time
+// from the stall to the drop into `took`.
+void StalledMachineIsDropped(Program& p, const std::string& took) {
+  ASSERT_TRUE(WaitForMachine(p));
+  // The deal menu shown, polling neither the tray nor the button.
+  VisitParameters(p);
+  p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_BUTTON_START);
+  p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_TRAY_START);
+  LoadDealFile(p, SamplePath("sample.bri"));
+  ASSERT_TRUE(OpenDealMenu(p));
+
+  const DWORD stalled = GetTickCount();
+  p.Machine().Stall(true);
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.Connected() && p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); },
+                          "the stalled machine dropped", kStalledDropLimitMs));
+  test_support::ScratchDir::Write(took, std::to_string(GetTickCount() - stalled));
+  for (int id : kMachineButtons) EXPECT_FALSE(p.Enabled(IDD_MAIN_DIALOG, id)) << id;
+}
+
+// A ping or command on bulk waits no longer than on HID (the 50 s more of bulk are for
+// file transfers), so a stalled bulk machine goes about as soon as a HID one. Its pings
+// take a little longer (each flushes what came after it), so its connection fills a little
+// later; 50 s more for the last ping would double the time.
+TEST(ProgramMachineLoss, AStalledMachineIsDroppedAsSoonOnBulkAsOnHid) {
+  test_support::ScratchDir results;
+  auto dropAfter = [&results](termsim::TransportKind transport, const std::string& name) -> unsigned long {
+    ProgramOptions options;
+    options.transport = transport;
+    RunScenario(options, [&](Program& p) { StalledMachineIsDropped(p, results / name); });
+    std::string took = test_support::ScratchDir::Read(results / name);
+    return took.empty() ? 0 : std::stoul(took);
+  };
+  const unsigned long hid = dropAfter(termsim::TransportKind::Hid, "hid");
+  const unsigned long bulk = dropAfter(termsim::TransportKind::Bulk, "bulk");
+  ASSERT_GT(hid, 0u);
+  ASSERT_GT(bulk, 0u);
+  EXPECT_LT(bulk, hid * 13 / 10) << "HID " << hid << " ms, bulk " << bulk << " ms";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 namespace program_test {
 namespace {
 
-constexpr std::size_t kRecord = 128;
+constexpr std::size_t kBriRecord = 128;
+constexpr std::size_t kDupRecord = 156;
 constexpr char kRanks[] = "AKQJT98765432";
 
 // The hand in each pocket (1..4), by sort order; hands 0 North, 1 East, 2 South, 3 West.
@@ -15,11 +16,13 @@ constexpr int kPocketHands[3][4] = {{3, 2, 1, 0}, {2, 3, 1, 0}, {0, 1, 3, 2}};
 
 }  // namespace
 
-std::vector<SampleDeal> ReadBriDeals(const std::string& path) {
+std::vector<SampleDeal> ReadDeals(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool dup = path.size() >= 4 && path.compare(path.size() - 4, 4, ".dup") == 0;
+  const std::size_t record = dup ? kDupRecord : kBriRecord;
   std::vector<SampleDeal> deals;
-  for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+  for (std::size_t at = 0; at + record <= bytes.size(); at += record) {
     SampleDeal deal;
     std::array<bool, 53> held{};
     for (int hand = 0; hand < 3; ++hand) {

@@ -1,4 +1,4 @@
-// The deals of a ".bri" file as the scenarios expect to see them dealt, read here on their
+// The deals of a deal file as the scenarios expect to see them dealt, read here on their
 // own (not through the program's reader) so that the program's results are checked
 // against an independent reading.
 #pragma once
@@ -15,7 +15,8 @@ struct SampleDeal {
   std::array<std::array<int, 13>, 4> hands{};
 };
 
-std::vector<SampleDeal> ReadBriDeals(const std::string& path);
+// The deals of a ".bri" (128-byte records) or ".dup" (156-byte records) file.
+std::vector<SampleDeal> ReadDeals(const std::string& path);
 
 // The 52 pocket digits of a deal for sort order 0 (NESW), 1 (NEWS) or 2 (SWEN).
 std::string PocketString(const SampleDeal& deal, int sort_order);
