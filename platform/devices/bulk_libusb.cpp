@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/overlapped.h"
@@ -43,6 +44,8 @@ DWORD ErrorFromStatus(libusb_transfer_status status) {
   }
 }
 
+struct LibusbSession;
+
 // libusb's context, its descriptors watched by the I/O service.
 class LibusbEvents : public platform::kernel::IoWatcher {
  public:
@@ -52,10 +55,11 @@ class LibusbEvents : public platform::kernel::IoWatcher {
   }
   libusb_context* Context() const { return m_context; }
 
-  void OnReady(std::uint32_t) override {
-    timeval zero{};
-    libusb_handle_events_timeout_completed(m_context, &zero, nullptr);
-  }
+  void OnReady(std::uint32_t) override;
+  // Closes a session that nothing uses any more. Inside libusb's event handling (the last
+  // transfer of a closed pipe ending in its callback) the close waits until the handling
+  // is over: libusb_close there would wait for a lock the handling holds.
+  static void Retire(LibusbSession* session);
 
  private:
   static LibusbEvents* Create() {
@@ -89,7 +93,12 @@ class LibusbEvents : public platform::kernel::IoWatcher {
   libusb_context* m_context;
   std::mutex m_lock;
   std::map<int, std::uint64_t> m_watches;
+  std::mutex m_retiredLock;  // not m_lock: Removed holds that while it waits for a handling to end
+  std::vector<LibusbSession*> m_retired;  // closed once the event handling is over
+  static thread_local bool t_handling;
 };
+
+thread_local bool LibusbEvents::t_handling = false;
 
 // An opened and claimed machine, shared by its two pipes and their transfers.
 struct LibusbSession {
@@ -105,6 +114,29 @@ struct LibusbSession {
     libusb_close(handle);
   }
 };
+
+void LibusbEvents::OnReady(std::uint32_t) {
+  timeval zero{};
+  t_handling = true;
+  libusb_handle_events_timeout_completed(m_context, &zero, nullptr);
+  t_handling = false;
+  std::vector<LibusbSession*> retired;
+  {
+    std::lock_guard<std::mutex> hold(m_retiredLock);
+    retired.swap(m_retired);
+  }
+  for (LibusbSession* session : retired) delete session;
+}
+
+void LibusbEvents::Retire(LibusbSession* session) {
+  LibusbEvents* events = Get();
+  if (!t_handling || !events) {
+    delete session;
+    return;
+  }
+  std::lock_guard<std::mutex> hold(events->m_retiredLock);
+  events->m_retired.push_back(session);
+}
 
 // The first interface with a bulk IN and a bulk OUT endpoint.
 bool FindBulkInterface(libusb_device_handle* handle, LibusbSession* session) {
@@ -135,7 +167,7 @@ bool FindBulkInterface(libusb_device_handle* handle, LibusbSession* session) {
 DWORD OpenSession(const std::string& node, std::shared_ptr<LibusbSession>* out) {
   LibusbEvents* events = LibusbEvents::Get();
   if (!events) return ERROR_GEN_FAILURE;
-  auto session = std::make_shared<LibusbSession>();
+  std::shared_ptr<LibusbSession> session(new LibusbSession, LibusbEvents::Retire);
   session->fd.Reset(open(node.c_str(), O_RDWR | O_CLOEXEC));
   if (!session->fd.Valid()) return platform::kernel::ErrorFromErrno(errno);
   // Wrapping our own descriptor keeps the device root in charge of which node is used.
