@@ -17,25 +17,7 @@ namespace {
 
 using platform::devices::kBulkInterfaceGuid;
 
-std::vector<std::string> BulkPaths() {
-  std::vector<std::string> paths;
-  HDEVINFO set = SetupDiGetClassDevsA(&kBulkInterfaceGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-  if (set == INVALID_HANDLE_VALUE) return {"<failed>"};
-  for (DWORD index = 0;; ++index) {
-    SP_DEVICE_INTERFACE_DATA data{};
-    data.cbSize = sizeof data;
-    if (!SetupDiEnumDeviceInterfaces(set, nullptr, &kBulkInterfaceGuid, index, &data)) break;
-    DWORD needed = 0;
-    SetupDiGetDeviceInterfaceDetailA(set, &data, nullptr, 0, &needed, nullptr);
-    std::vector<char> block(needed);
-    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(block.data());
-    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-    EXPECT_TRUE(SetupDiGetDeviceInterfaceDetailA(set, &data, detail, needed, nullptr, nullptr));
-    paths.push_back(detail->DevicePath);
-  }
-  SetupDiDestroyDeviceInfoList(set);
-  return paths;
-}
+std::vector<std::string> BulkPaths() { return BulkInterfacePaths(); }
 
 HANDLE OpenPipe(const std::string& path, const char* pipe, DWORD access) {
   return CreateFileA((path + pipe).c_str(), access, 0, nullptr, OPEN_EXISTING,

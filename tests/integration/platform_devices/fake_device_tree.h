@@ -16,6 +16,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "platform/devices/device_classes.h"
+#include "platform/devices/setupapi.h"
 
 namespace fs = std::filesystem;
 
@@ -79,20 +83,15 @@ class FakeDeviceTree {
     Listen("/dev/hidraw" + n);
   }
 
-  void AddBulk(unsigned number, const std::string& ids, const std::string& serial) {
-    std::string n = std::to_string(number);
-    std::string usb = "sys/devices/termsim/usb1/1-" + n;
-    fs::create_directories(m_root + "/" + usb);
-    Write(usb + "/idVendor", ids.substr(0, 4) + "\n");
-    Write(usb + "/idProduct", ids.substr(5, 4) + "\n");
-    if (!serial.empty()) Write(usb + "/serial", serial + "\n");
-    Write(usb + "/busnum", "1\n");
-    Write(usb + "/devnum", std::to_string(number + 2) + "\n");
-    fs::create_symlink("../../../devices/termsim/usb1/1-" + n, m_root + "/sys/bus/usb/devices/1-" + n);
-    fs::create_directories(m_root + "/dev/bus/usb/001");
-    char node[32];
-    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03u", number + 2);
-    Listen(node);
+  void AddBulk(unsigned number, const std::string& ids, const std::string& serial) { Listen(AddBulkDevice(number, ids, serial)); }
+
+  // A bulk machine whose node is a character device (a link to /dev/null), as a real
+  // machine's usbfs node is: the device layer drives it through libusb. Returns the node
+  // under the root.
+  std::string AddUsbfsBulk(unsigned number, const std::string& ids, const std::string& serial) {
+    std::string node = m_root + AddBulkDevice(number, ids, serial);
+    fs::create_symlink("/dev/null", node);
+    return node;
   }
 
   // The machine's end of the newest connection to a node, or -1.
@@ -110,6 +109,23 @@ class FakeDeviceTree {
     fs::remove(m_root + node);
     fs::remove(m_root + "/sys/class/hidraw/hidraw" + n);
     fs::remove_all(m_root + "/sys/devices/termsim/usb1/1-" + n);
+  }
+
+  // The sysfs entries of a bulk machine; returns its node, relative to the root.
+  std::string AddBulkDevice(unsigned number, const std::string& ids, const std::string& serial) {
+    std::string n = std::to_string(number);
+    std::string usb = "sys/devices/termsim/usb1/1-" + n;
+    fs::create_directories(m_root + "/" + usb);
+    Write(usb + "/idVendor", ids.substr(0, 4) + "\n");
+    Write(usb + "/idProduct", ids.substr(5, 4) + "\n");
+    if (!serial.empty()) Write(usb + "/serial", serial + "\n");
+    Write(usb + "/busnum", "1\n");
+    Write(usb + "/devnum", std::to_string(number + 2) + "\n");
+    fs::create_symlink("../../../devices/termsim/usb1/1-" + n, m_root + "/sys/bus/usb/devices/1-" + n);
+    fs::create_directories(m_root + "/dev/bus/usb/001");
+    char node[32];
+    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03u", number + 2);
+    return node;
   }
 
   void Write(const std::string& relative, const std::string& text) {
@@ -137,4 +153,26 @@ inline void SendReport(int fd, unsigned char first, size_t length = 64) {
   std::string report(length, '\0');
   report[0] = static_cast<char>(first);
   ASSERT_EQ(send(fd, report.data(), report.size(), MSG_NOSIGNAL), static_cast<ssize_t>(length));
+}
+
+// The interface paths of the present bulk machines, as the search lists them.
+inline std::vector<std::string> BulkInterfacePaths() {
+  using platform::devices::kBulkInterfaceGuid;
+  std::vector<std::string> paths;
+  HDEVINFO set = SetupDiGetClassDevsA(&kBulkInterfaceGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  if (set == INVALID_HANDLE_VALUE) return {"<failed>"};
+  for (DWORD index = 0;; ++index) {
+    SP_DEVICE_INTERFACE_DATA data{};
+    data.cbSize = sizeof data;
+    if (!SetupDiEnumDeviceInterfaces(set, nullptr, &kBulkInterfaceGuid, index, &data)) break;
+    DWORD needed = 0;
+    SetupDiGetDeviceInterfaceDetailA(set, &data, nullptr, 0, &needed, nullptr);
+    std::vector<char> block(needed);
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(block.data());
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+    EXPECT_TRUE(SetupDiGetDeviceInterfaceDetailA(set, &data, detail, needed, nullptr, nullptr));
+    paths.push_back(detail->DevicePath);
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return paths;
 }
