@@ -6,7 +6,7 @@
 struct UsbInterface::Deadlines {
   DWORD global;  // G: start + the overall limit
   DWORD packet;  // P: G + 10 at first, restarted after packets when a limit between them is set
-  DWORD slack;   // bulk: added to both while a transfer is pending
+  DWORD slack;   // added to both by the bulk waits: 50000 ms in a file transfer, else 0
 };
 
 namespace link_internal {
