@@ -2,6 +2,7 @@
 // idle processing that never spins, and the pump used by tests).
 #include <atomic>
 
+#include "platform/clock/clock.h"
 #include "platform/user/api_dialogs.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
@@ -14,6 +15,14 @@ namespace platform::user {
 namespace {
 
 std::atomic<PreTranslateHook> g_pre_translate{nullptr};
+
+// A timer whose handler outlasts its period is due again at once, so the queue never
+// empties and the idle handler would never run: a page polling a machine that no longer
+// answers (each poll waiting out its time-out) kept the main dialog's machine watch from
+// ever noticing. After this long without an idle turn, a timer waits for one.
+constexpr std::uint64_t kIdleStarvedMs = 200;
+
+bool IsTimer(const MSG& msg) { return msg.message == WM_TIMER || msg.message == WM_SYSTIMER; }
 
 // Messages after which idle processing does not start over, as they come by themselves.
 bool KeepsIdleCount(const MSG& msg, POINT& last_move) {
@@ -72,11 +81,21 @@ ModalEnd RunModalLoop(const ModalLoop& loop) {
   LONG count = 0;
   POINT last_move{-32768, -32768};
   ModalEnd end = ModalEnd::Ended;
+  std::uint64_t last_idle = clock::NowMs();
+  auto run_idle = [&] {
+    last_idle = clock::NowMs();
+    return loop.idle(count++);
+  };
   MSG msg;
   for (;;) {
     if (Over(loop.dialog, &end)) return end;
+    if (idle && clock::NowMs() - last_idle >= kIdleStarvedMs && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) &&
+        IsTimer(msg)) {
+      if (!run_idle()) idle = false;
+      if (Over(loop.dialog, &end)) return end;
+    }
     while (idle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!loop.idle(count++)) {
+      if (!run_idle()) {
         idle = false;
         break;
       }

@@ -70,12 +70,14 @@ TEST(ProgramMachineLoss, UnplugLeavesThePollingDealMenu) {
 // program writes piles up until the connection takes no more (about a minute of pings on
 // the simulator's sockets), then the ping fails at its time-out. Writes the program time
 // from the stall to the drop into `took`.
-void StalledMachineIsDropped(Program& p, const std::string& took) {
+void StalledMachineIsDropped(Program& p, const std::string& took, bool polling = false) {
   ASSERT_TRUE(WaitForMachine(p));
-  // The deal menu shown, polling neither the tray nor the button.
   VisitParameters(p);
-  p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_BUTTON_START);
-  p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_TRAY_START);
+  if (!polling) {
+    // The deal menu shown, polling neither the tray nor the button.
+    p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_BUTTON_START);
+    p.Click(IDD_PAGE_PARAMETERS, IDC_PARAM_TRAY_START);
+  }
   LoadDealFile(p, SamplePath("sample.bri"));
   ASSERT_TRUE(OpenDealMenu(p));
 
@@ -105,6 +107,18 @@ TEST(ProgramMachineLoss, AStalledMachineIsDroppedAsSoonOnBulkAsOnHid) {
   ASSERT_GT(hid, 0u);
   ASSERT_GT(bulk, 0u);
   EXPECT_LT(bulk, hid * 13 / 10) << "HID " << hid << " ms, bulk " << bulk << " ms";
+}
+
+// While the deal menu polls the tray and the button every 20 ms, each poll of the stalled
+// machine waits out its time-out and the page's timer is due again as soon as it returns;
+// the machine watch still gets its turns and drops the machine.
+TEST(ProgramMachineLoss, AStalledMachineIsDroppedWhileTheDealMenuPolls) {
+  for (termsim::TransportKind transport : {termsim::TransportKind::Hid, termsim::TransportKind::Bulk}) {
+    test_support::ScratchDir results;
+    ProgramOptions options;
+    options.transport = transport;
+    RunScenario(options, [&](Program& p) { StalledMachineIsDropped(p, results / "took", true); });
+  }
 }
 
 }  // namespace

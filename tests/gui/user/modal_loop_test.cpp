@@ -67,6 +67,30 @@ TEST_F(ModalLoopTest, IdleThatIsDoneSleepsUntilTheNextMessage) {
   EXPECT_EQ(calls, 1);
 }
 
+// A timer whose handler outlasts its period (a poll that waits out a time-out) is due
+// again as soon as it returns; the idle handler still gets its turns.
+TEST_F(ModalLoopTest, ATimerThatIsAlwaysDueLeavesIdleItsTurns) {
+  HWND top = MakeTop();
+  static int ticks;
+  ticks = 0;
+  SetTimer(top, 1, 20, nullptr);
+  SetHook([](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (message != WM_TIMER) return false;
+    platform::clock::Advance(1000);  // a poll of a machine that does not answer
+    if (++ticks == 20) PostQuitMessage(0);
+    return true;
+  });
+  int idle_calls = 0;
+  platform::user::ModalLoop loop;
+  loop.idle = [&](LONG) {
+    ++idle_calls;
+    return false;
+  };
+  platform::user::RunModalLoop(loop);
+  EXPECT_EQ(ticks, 20);
+  EXPECT_GE(idle_calls, 19);
+}
+
 TEST_F(ModalLoopTest, DestroyingTheDialogEndsTheLoop) {
   HWND top = MakeTop();
   SetHook([](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
