@@ -37,13 +37,13 @@ bool MeasuredRun::Start(int argc, char** argv, const char* number_name, double* 
   char pattern[] = "/tmp/tavelon-measure-XXXXXX";
   if (!::mkdtemp(pattern)) return false;
   m_scratch = pattern;
-  const std::string root = m_scratch + "/root";
+  const std::string root = DeviceRoot();
   std::filesystem::create_directories(root);
   ::setenv("TAVELON_REGISTRY_DIR", (m_scratch + "/settings").c_str(), 1);
   ::setenv("TAVELON_DEVICE_ROOT", root.c_str(), 1);
   ::setenv("TAVELON_PIPE_DIR", (m_scratch + "/pipes").c_str(), 1);
   if (::chdir(m_scratch.c_str()) != 0) return false;
-  if (platform::kernel::SpawnProgram(termsim, {termsim, "--device-root", root}, platform::kernel::SpawnStdio::Inherited,
+  if (platform::kernel::SpawnProgram(termsim, {termsim, "--device-root", root}, platform::kernel::SpawnStdio::Detached,
                                      &m_sim) != 0) {
     std::fprintf(stderr, "cannot start %s\n", termsim.c_str());
     return false;

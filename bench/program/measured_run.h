@@ -1,7 +1,7 @@
 // What the measurements of the whole program share: a run with settings, log file, device
 // tree and pipes of its own (a scratch folder that is also the working directory), the
-// simulated machine as a process of its own (so its work is not counted), and the
-// process's resident size and processor time.
+// simulated machine as a process of its own (so its work is not counted; its line per
+// command goes nowhere), and the process's resident size and processor time.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +27,8 @@ class MeasuredRun {
   // Runs the program (the application object is the caller's), driven from its main
   // dialog's idle passes, until the main dialog closes.
   int RunProgram(CMainDlg::IdleDriver driver);
+  // The device tree the simulated machine serves in.
+  std::string DeviceRoot() const { return m_scratch + "/root"; }
 
  private:
   std::string m_scratch;

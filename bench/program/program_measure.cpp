@@ -1,7 +1,10 @@
 // Measures the running program: the time from start to the first painted main window and
 // the resident size then, and the share of one core it takes while connected and idle on
-// the deal-menu page (which polls the machine every 20 ms) and on the card-distribution
-// page. The program runs in this process on the headless display; the simulated machine
+// the deal-menu page and on the card-distribution page. The deal-menu page is measured as
+// the operator has it after "Use defaults" on the parameters page: tray start and button
+// start on, so it asks TRAYSTAT and BUTSTAT every 20 ms; beside it, in the same run, a bare
+// loop does the same exchanges over the same simulated device, the floor the page is held
+// to. The program runs in this process on the headless display; the simulated machine
 // runs as a process of its own (its path is the first argument), so its work is not
 // counted.
 //
@@ -9,12 +12,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/application/mero_ctrl_app.h"
 #include "app/maindlg/main_dlg.h"
 #include "app/terminal/terminal_command.h"
+#include "bench/program/bare_exchange_loop.h"
 #include "bench/program/measured_run.h"
+#include "mfcctrls/profile/hklm_profile.h"
 
 namespace {
 
@@ -28,6 +35,7 @@ CMeroCtrlApp theApp;
 struct Measure {
   Clock::time_point started = Clock::now();
   double seconds_per_page = 10.0;
+  double bare_share = -1.0;  // the bare loop's share of one core
   int phase = 0;
   Clock::time_point phase_start;
   double phase_cpu = 0.0;
@@ -57,19 +65,30 @@ struct Measure {
       }
       case 1:
         if (g_pTerminal == nullptr) return;
-        dialog.ShowPage(CMainDlg::kPageDealMenu);
-        Begin(2);
+        // Nothing is stored yet, so the parameters page stores its defaults when shown,
+        // as "Use defaults" does: tray start and button start on.
+        dialog.ShowPage(CMainDlg::kPageParameters);
+        phase = 2;
         break;
       case 2:
-        if (!Done(&share)) return;
-        std::printf("idle on the deal-menu page: %.2f %% of one core (limit 2 %%)\n", share * 100.0);
-        dialog.ShowPage(CMainDlg::kPageCardDistribution);
+        dialog.ShowPage(CMainDlg::kPageDealMenu);
         Begin(3);
         break;
       case 3:
         if (!Done(&share)) return;
+        std::printf("idle on the deal-menu page, tray and button start on: %.2f %% of one core (limit 1 %%)\n",
+                    share * 100.0);
+        if (bare_share > 0.0) {
+          std::printf("the bare loop of the same exchanges: %.2f %% of one core; the page takes %.1f times that (limit 3)\n",
+                      bare_share * 100.0, share / bare_share);
+        }
+        dialog.ShowPage(CMainDlg::kPageCardDistribution);
+        Begin(4);
+        break;
+      case 4:
+        if (!Done(&share)) return;
         std::printf("idle on the card-distribution page: %.2f %% of one core (limit 0.5 %%)\n", share * 100.0);
-        phase = 4;
+        phase = 5;
         dialog.PostMessage(WM_CLOSE);
         break;
       default: break;
@@ -77,12 +96,42 @@ struct Measure {
   }
 };
 
+// The deal file the operator last loaded on the card-distribution page: the deal-menu page
+// polls only with deals to deal.
+void StoreLoadedDealFile() {
+  CHklmProfile profile;
+  profile.SetRegistryKey("Tavelon");
+  profile.SetProfileName("Tavelon");
+  profile.WriteProfileString("CardDistribution", "Filename", TAVELON_SAMPLES_DIR "/sample.bri");
+  profile.WriteProfileInt("CardDistribution", "StartDeal", 1);
+  profile.WriteProfileInt("CardDistribution", "NumberOfDeal", 3);
+}
+
+// The simulated machine's fake hidraw socket, once it is there (empty after 10 s).
+std::string WaitForHidNode(const std::string& root) {
+  const std::filesystem::path dev = std::filesystem::path(root) / "dev";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dev, error)) {
+      if (entry.path().filename().string().rfind("hidraw", 0) == 0 && entry.is_socket()) return entry.path().string();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Measure measure;
   whole_program::MeasuredRun run;
   if (!run.Start(argc, argv, "SECONDS_PER_PAGE", &measure.seconds_per_page)) return EXIT_FAILURE;
+  // The bare loop first, while nothing else of this process runs.
+  const std::string node = WaitForHidNode(run.DeviceRoot());
+  if (!node.empty()) measure.bare_share = bench::RunBareExchangeLoop(node, measure.seconds_per_page);
+  if (measure.bare_share <= 0.0) std::fprintf(stderr, "the bare loop found no machine at %s\n", run.DeviceRoot().c_str());
+  measure.started = Clock::now();
+  StoreLoadedDealFile();
   int result = run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
-  return measure.phase == 4 ? result : EXIT_FAILURE;
+  return measure.phase == 5 && measure.bare_share > 0.0 ? result : EXIT_FAILURE;
 }
