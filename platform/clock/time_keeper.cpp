@@ -134,9 +134,12 @@ void WakeAllWaits() {
 
 int PollFor(pollfd* fds, nfds_t count, DWORD timeout_ms) {
   if (Rate() != 0.0 || timeout_ms == 0 || timeout_ms == INFINITE) {
-    int real_ms = -1;
-    if (timeout_ms != INFINITE) {
-      auto left = RealDeadline(timeout_ms) - std::chrono::steady_clock::now();
+    int real_ms = timeout_ms == INFINITE ? -1 : 0;
+    if (timeout_ms != INFINITE && timeout_ms != 0) {
+      // The deadline first: read the other way round, the moment between the two readings
+      // would round up to a whole millisecond of sleep.
+      auto deadline = RealDeadline(timeout_ms);
+      auto left = deadline - std::chrono::steady_clock::now();
       real_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       if (real_ms < 0) real_ms = 0;
     }

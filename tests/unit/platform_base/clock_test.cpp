@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <thread>
@@ -126,6 +127,28 @@ TEST_F(ClockTest, FrozenPollEndsOnDataOrOnceNothingElseCanHappen) {
   Sleep(50000);
   EXPECT_GE(GetTickCount64() - start, 50000u);
   advancer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// A poll with a zero time-out only looks: it never puts the thread to sleep, whatever the
+// clock's rate (a sleep shows as a voluntary context switch of the thread).
+TEST_F(ClockTest, ZeroTimeOutPollNeverSleeps) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  auto voluntary_switches = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+  };
+  for (double rate : {1.0, 50.0, 0.0}) {
+    SCOPED_TRACE(rate);
+    platform::clock::SetRate(rate);
+    pollfd in{fds[0], POLLIN, 0};
+    long before = voluntary_switches();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(platform::clock::PollFor(&in, 1, 0), 0);
+    EXPECT_EQ(voluntary_switches() - before, 0);
+  }
   ::close(fds[0]);
   ::close(fds[1]);
 }
