@@ -199,7 +199,7 @@ class LibusbBulkPipe;
 // What a transfer's callback needs; the transfer owns its own buffer, so a cancelled
 // request's buffer is never written.
 struct TransferContext {
-  std::weak_ptr<LibusbBulkPipe> pipe;
+  std::weak_ptr<platform::kernel::AsyncStream> pipe;  // a LibusbBulkPipe
   std::uint64_t request_id;
   std::shared_ptr<LibusbSession> session;
 };
@@ -209,14 +209,14 @@ struct TransferState {
   bool finished = false;
 };
 
-class LibusbBulkPipe : public platform::kernel::AsyncStream, public std::enable_shared_from_this<LibusbBulkPipe> {
+class LibusbBulkPipe : public platform::kernel::AsyncStream {
  public:
   LibusbBulkPipe(std::shared_ptr<LibusbSession> session, BulkPipeIndex index, std::unique_ptr<ShareClaim> claim)
       : m_session(std::move(session)), m_index(index), m_claim(std::move(claim)) {}
 
   static void LIBUSB_CALL OnTransferDone(libusb_transfer* transfer) {
     std::unique_ptr<TransferContext> context(static_cast<TransferContext*>(transfer->user_data));
-    if (auto pipe = context->pipe.lock()) {
+    if (auto pipe = std::static_pointer_cast<LibusbBulkPipe>(context->pipe.lock())) {
       std::lock_guard<std::mutex> hold(pipe->m_lock);
       auto it = pipe->m_transfers.find(context->request_id);
       if (it != pipe->m_transfers.end()) {

@@ -68,7 +68,6 @@ HANDLE HidDevice::Open(const std::string& path, DWORD access, DWORD share, DWORD
   std::shared_ptr<HidDevice> device(
       new HidDevice(std::move(info), layout, std::move(fd), is_socket, is_socket || (OpenFlags(access) & O_ACCMODE) != O_WRONLY,
                     std::move(claim)));
-  device->m_self = device;
   return platform::kernel::Register(device);
 }
 
@@ -107,14 +106,7 @@ void HidDevice::StoreReportLocked(const BYTE* data, size_t length) {
   m_ring.push_back(std::move(report));
 }
 
-bool HidDevice::ReaderActiveLocked() const { return ReadsPendingLocked() || m_undelivered > 0; }
-
-void HidDevice::OnReadDelivered() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  if (m_undelivered > 0) --m_undelivered;
-  // A reader that has stopped lets the ring overrun again; one that goes on gets more.
-  if (!m_closed) UpdateWatchLocked();
-}
+bool HidDevice::ReaderActiveLocked() const { return ReadsPendingLocked() || ReadUndeliveredLocked(); }
 
 void HidDevice::DrainLocked() {
   if (!m_fd.Valid() || !m_reads || m_gone) return;
@@ -139,7 +131,7 @@ void HidDevice::OnEvents(std::uint32_t) { DrainLocked(); }
 std::uint32_t HidDevice::WantEvents(bool reads_pending, bool writes_pending, bool) {
   if (!m_fd.Valid() || m_gone) return 0;
   // Input is drained all the time, except into a full ring that a reader is emptying.
-  bool hold_back = m_ring.size() >= m_capacity && (reads_pending || m_undelivered > 0);
+  bool hold_back = m_ring.size() >= m_capacity && (reads_pending || ReadUndeliveredLocked());
   return (m_reads && !hold_back ? EPOLLIN : 0u) | (writes_pending ? EPOLLOUT : 0u);
 }
 
@@ -169,13 +161,6 @@ DWORD HidDevice::TryTransfer(IoRequest& request) {
     m_ring.pop_front();
   }
   request.done = static_cast<DWORD>(count * length);
-  if (request.routine) {
-    // The reader goes on once its routine has run; until then the ring waits for it.
-    ++m_undelivered;
-    request.delivered = [self = m_self] {
-      if (auto device = self.lock()) device->OnReadDelivered();
-    };
-  }
   DrainLocked();  // the room just made is filled from what waits in the descriptor
   return ERROR_SUCCESS;
 }

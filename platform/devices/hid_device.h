@@ -1,8 +1,9 @@
 // An open HID device: hidraw's character device, or on a fake device tree a SOCK_SEQPACKET
 // socket that speaks what the kernel speaks (65-byte output reports in, input reports
-// without the report id out). From the moment it is open the I/O service drains its
-// input into a ring of NumInputBuffers reports, dropping the oldest when full; reads take
-// whole reports from the ring, each with its report-id byte in front.
+// without the report id out). Its input is drained into a ring of NumInputBuffers
+// reports, dropping the oldest when full; reads take whole reports from the ring, each
+// with its report-id byte in front. While nobody reads, the I/O service drains it; a
+// reader with a completion routine drains it in its own alertable waits.
 //
 // While somebody reads (a read is pending, or a finished read's routine has not run yet)
 // a full ring is not overrun: the rest stays in the descriptor until a read makes room.
@@ -49,7 +50,6 @@ class HidDevice : public platform::kernel::AsyncStream {
   void DrainLocked();
   // Someone is taking input: a read is pending or a finished one not yet delivered.
   bool ReaderActiveLocked() const;
-  void OnReadDelivered();
   void StoreReportLocked(const BYTE* data, size_t length);
   DWORD WriteLocked(platform::kernel::IoRequest& request);
 
@@ -62,8 +62,6 @@ class HidDevice : public platform::kernel::AsyncStream {
   std::unique_ptr<ShareClaim> m_claim;
   std::deque<std::vector<BYTE>> m_ring;
   ULONG m_capacity = kDefaultInputBuffers;
-  std::weak_ptr<HidDevice> m_self;  // for completions that outlive a closed handle
-  DWORD m_undelivered = 0;          // finished reads whose routine has not run yet
 };
 
 }  // namespace platform::devices

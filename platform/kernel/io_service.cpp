@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 
-#include "platform/clock/clock.h"
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/thread.h"
@@ -51,44 +51,6 @@ DWORD ConnectSeqPacket(const std::string& path, UniqueFd* fd) {
                                                              : ErrorFromErrno(errno);
   fd->Reset();
   return error;
-}
-
-void ApcQueue::Post(std::function<void()> routine) {
-  std::lock_guard<std::mutex> hold(m_lock);
-  m_routines.push_back(std::move(routine));
-  m_posted.notify_all();
-}
-
-bool ApcQueue::Empty() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  return m_routines.empty();
-}
-
-bool ApcQueue::RunAll() {
-  bool ran = false;
-  for (;;) {
-    std::function<void()> routine;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      if (m_routines.empty()) return ran;
-      routine = std::move(m_routines.front());
-      m_routines.pop_front();
-    }
-    // Outside the lock: a routine usually starts the next transfer, which may queue
-    // its own completion at once.
-    routine();
-    ran = true;
-  }
-}
-
-bool ApcQueue::WaitForRoutine(DWORD timeout_ms) {
-  std::unique_lock<std::mutex> hold(m_lock);
-  return platform::clock::WaitFor(m_posted, hold, timeout_ms, [this] { return !m_routines.empty(); });
-}
-
-std::shared_ptr<ApcQueue> ThisThreadApcQueue() {
-  thread_local std::shared_ptr<ApcQueue> queue = std::make_shared<ApcQueue>();
-  return queue;
 }
 
 struct IoService::Impl {

@@ -1,17 +1,12 @@
 // The layer's I/O service: one internal thread that waits (epoll) on the descriptors of
-// devices and pipes with transfers in progress and advances them, and the per-thread
-// queues through which finished transfers hand their completion routines back to the
-// thread that started them. No code of the program ever runs on the service thread: it
-// only moves bytes, sets events and queues routines.
+// devices and pipes with transfers in progress that no thread of their own carries out
+// (event-signalled and blocking transfers, and input a device buffers meanwhile), and
+// advances them. No code of the program ever runs on the service thread: it only moves
+// bytes, sets events and queues routines.
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
 #include <string>
-#include <mutex>
-#include <condition_variable>
 
 #include "platform/types/wintypes.h"
 
@@ -41,27 +36,6 @@ HANDLE FailedOpen(DWORD error);
 // A non-blocking, close-on-exec SOCK_SEQPACKET connection to the socket at path.
 // ERROR_FILE_NOT_FOUND when nobody listens there, ERROR_PIPE_BUSY when its queue is full.
 DWORD ConnectSeqPacket(const std::string& path, UniqueFd* fd);
-
-// Queue of routines waiting to run on one thread. The thread runs them only inside its
-// alertable waits (SleepEx, WaitForSingleObjectEx with alertable TRUE).
-class ApcQueue {
- public:
-  void Post(std::function<void()> routine);
-  bool Empty();
-  // Runs every queued routine in order, including those queued meanwhile; returns
-  // whether any ran.
-  bool RunAll();
-  // Waits up to timeout_ms of the project clock until a routine is queued.
-  bool WaitForRoutine(DWORD timeout_ms);
-
- private:
-  std::mutex m_lock;
-  std::condition_variable_any m_posted;
-  std::deque<std::function<void()>> m_routines;
-};
-
-// The calling thread's queue (created on first use).
-std::shared_ptr<ApcQueue> ThisThreadApcQueue();
 
 // Something the service thread watches. OnReady runs on the service thread with the
 // epoll event bits (EPOLLIN, EPOLLOUT, EPOLLHUP, EPOLLERR ...).

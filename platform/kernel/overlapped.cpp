@@ -7,10 +7,14 @@
 #include <condition_variable>
 
 #include "platform/clock/clock.h"
+#include "platform/kernel/alertable_wait.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/sync.h"
 
 namespace platform::kernel {
+
+// The poll bits the streams ask for are epoll's.
+static_assert(POLLIN == EPOLLIN && POLLOUT == EPOLLOUT && POLLERR == EPOLLERR && POLLHUP == EPOLLHUP);
 
 struct IoRequest::Waiter {
   std::mutex lock;
@@ -121,9 +125,30 @@ std::uint32_t AsyncStream::WantEvents(bool reads_pending, bool writes_pending, b
 
 void AsyncStream::OnEvents(std::uint32_t) {}
 
+bool AsyncStream::RoutinesPendingLocked(std::optional<std::thread::id> thread) const {
+  for (const auto* queue : {&m_reads, &m_writes, &m_connects}) {
+    for (const IoRequest& request : *queue)
+      if (request.routine && (!thread || request.thread == *thread)) return true;
+  }
+  return false;
+}
+
+bool AsyncStream::IssuersServeLocked() const {
+  if (m_background_holds > 0) return false;
+  for (const auto* queue : {&m_reads, &m_writes, &m_connects}) {
+    for (const IoRequest& request : *queue)
+      if (!request.routine) return false;  // its waiter is no alertable wait of ours
+  }
+  bool undelivered = m_undelivered[0] || m_undelivered[1] || m_undelivered[2];
+  return undelivered || RoutinesPendingLocked(std::nullopt);
+}
+
 void AsyncStream::UpdateWatchLocked() {
   if (!m_watch || m_watch_fd < 0) return;
-  std::uint32_t want = m_closed ? 0u : WantEvents(!m_reads.empty(), !m_writes.empty(), !m_connects.empty());
+  // While a thread takes its results in its alertable waits, the stream is left to them:
+  // the service thread waking for the same descriptor would only hand the work back.
+  bool idle = m_closed || IssuersServeLocked();
+  std::uint32_t want = idle ? 0u : WantEvents(!m_reads.empty(), !m_writes.empty(), !m_connects.empty());
   if (want == m_watch_events) return;
   IoService::Instance().Modify(m_watch, m_watch_fd, m_watch_events, want);
   m_watch_events = want;
@@ -146,13 +171,13 @@ DWORD AsyncStream::Submit(IoRequest request) {
   if (queue.empty()) {
     DWORD result = TryTransfer(request);
     if (result == ERROR_SUCCESS) {
-      CompleteRequest(request, 0);
+      CompleteLocked(request, 0);
       UpdateWatchLocked();  // the transfer may have made room for more input
       return ERROR_SUCCESS;
     }
     if (result != ERROR_IO_PENDING) {
       if (request.done == 0) return result;  // nothing happened: the call itself fails
-      CompleteRequest(request, result);
+      CompleteLocked(request, result);
       return ERROR_IO_PENDING;
     }
   }
@@ -174,18 +199,59 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
         continue;
       }
       OnCancelLocked(*it);
-      CompleteRequest(*it, error);
+      CompleteLocked(*it, error);
       it = queue->erase(it);
     }
   }
   UpdateWatchLocked();
 }
 
+void AsyncStream::CompleteLocked(IoRequest& request, DWORD error) {
+  if (request.routine) {
+    ++m_undelivered[static_cast<int>(request.kind)];
+    request.delivered = [self = weak_from_this(), kind = request.kind] {
+      if (auto stream = self.lock()) stream->OnRoutineDelivered(kind);
+    };
+  }
+  CompleteRequest(request, error);
+}
+
+void AsyncStream::OnRoutineDelivered(IoRequest::Kind kind) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  DWORD& count = m_undelivered[static_cast<int>(kind)];
+  if (count > 0) --count;
+  // A reader that has stopped leaves the stream to the service again; one that goes on
+  // has started its next read by now.
+  UpdateWatchLocked();
+}
+
+bool AsyncStream::ServedBy(std::thread::id thread, pollfd* wait) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_closed || m_watch_fd < 0 || !RoutinesPendingLocked(thread)) return false;
+  std::uint32_t want = WantEvents(!m_reads.empty(), !m_writes.empty(), !m_connects.empty());
+  *wait = {m_watch_fd, static_cast<short>(want & (EPOLLIN | EPOLLOUT)), 0};
+  return true;
+}
+
+AsyncStream::BackgroundHold::BackgroundHold(std::shared_ptr<AsyncStream> stream) : m_stream(std::move(stream)) {
+  if (!m_stream) return;
+  std::lock_guard<std::mutex> hold(m_stream->m_lock);
+  ++m_stream->m_background_holds;
+  m_stream->UpdateWatchLocked();
+}
+
+AsyncStream::BackgroundHold::~BackgroundHold() {
+  if (!m_stream) return;
+  std::lock_guard<std::mutex> hold(m_stream->m_lock);
+  --m_stream->m_background_holds;
+  m_stream->UpdateWatchLocked();
+}
+
 void AsyncStream::ProgressQueue(std::deque<IoRequest>& queue) {
   while (!queue.empty()) {
     DWORD result = TryTransfer(queue.front());
     if (result == ERROR_IO_PENDING) return;
-    CompleteRequest(queue.front(), result);
+    CompleteLocked(queue.front(), result);
     queue.pop_front();
   }
 }
@@ -276,6 +342,8 @@ BOOL StartEx(HANDLE file, IoRequest request, LPOVERLAPPED_COMPLETION_ROUTINE rou
   request.issuer = platform::kernel::ThisThreadApcQueue();
   DWORD started = stream->Submit(std::move(request));
   if (started != ERROR_SUCCESS && started != ERROR_IO_PENDING) return Fail(started);
+  // What could not finish at once is carried out by this thread's alertable waits.
+  if (started == ERROR_IO_PENDING) platform::kernel::ServeInAlertableWaits(stream);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -290,11 +358,13 @@ BOOL WriteFileEx(HANDLE file, LPCVOID buffer, DWORD length, LPOVERLAPPED overlap
   return StartEx(file, MakeRequest(IoRequest::Kind::Write, buffer, length, overlapped), routine);
 }
 
-BOOL GetOverlappedResult(HANDLE, LPOVERLAPPED overlapped, LPDWORD done, BOOL wait) {
+BOOL GetOverlappedResult(HANDLE file, LPOVERLAPPED overlapped, LPDWORD done, BOOL wait) {
   if (!overlapped) return Fail(ERROR_INVALID_PARAMETER);
   ULONG_PTR status = platform::kernel::LoadStatus(overlapped);
   if (status == STATUS_PENDING) {
     if (!wait) return Fail(ERROR_IO_INCOMPLETE);
+    // A transfer with a routine would otherwise move only in its thread's alertable waits.
+    AsyncStream::BackgroundHold background(std::dynamic_pointer_cast<AsyncStream>(platform::kernel::Lookup(file)));
     auto& c = platform::kernel::TheCompletions();
     std::unique_lock<std::mutex> hold(c.lock);
     platform::clock::WaitFor(c.changed, hold, INFINITE,
@@ -324,23 +394,16 @@ DWORD SleepEx(DWORD ms, BOOL alertable) {
     Sleep(ms);
     return 0;
   }
-  auto queue = platform::kernel::ThisThreadApcQueue();
-  if (queue->RunAll()) return WAIT_IO_COMPLETION;
-  // A zero wait only runs what is queued; it must not block, not even on a frozen clock.
-  if (ms == 0) return 0;
-  if (!queue->WaitForRoutine(ms)) return 0;
-  queue->RunAll();
-  return WAIT_IO_COMPLETION;
+  return platform::kernel::AlertableWait(ms) ? WAIT_IO_COMPLETION : 0;
 }
 
 DWORD WaitForSingleObjectEx(HANDLE handle, DWORD ms, BOOL alertable) {
   if (!alertable) return WaitForSingleObject(handle, ms);
   auto object = platform::kernel::Lookup(handle);
   if (!object) return WAIT_FAILED;
-  auto queue = platform::kernel::ThisThreadApcQueue();
   ULONGLONG start = GetTickCount64();
   for (;;) {
-    if (queue->RunAll()) return WAIT_IO_COMPLETION;
+    if (platform::kernel::AlertableWait(0)) return WAIT_IO_COMPLETION;
     ULONGLONG waited = GetTickCount64() - start;
     DWORD slice = 1;
     if (ms != INFINITE) {

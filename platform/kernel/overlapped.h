@@ -7,6 +7,9 @@
 // The Ex calls leave hEvent to the caller and never touch it.
 #pragma once
 
+#include <poll.h>
+
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/kernel/apc_queue.h"
 #include "platform/kernel/io_service.h"
 #include "platform/kernel/overlapped_types.h"
 #include "platform/kernel/stream.h"
@@ -42,7 +46,7 @@ struct IoRequest {
   LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;  // null: signal overlapped->hEvent
   std::shared_ptr<ApcQueue> issuer;                    // the thread that gets the routine
   // Runs on the issuing thread right after the routine (requests with a routine only):
-  // tells the stream that its reader has had the data.
+  // tells the stream that the routine has had the result.
   std::function<void()> delivered;
   std::thread::id thread;                              // for CancelIo
   // Blocking transfers (ReadFile without OVERLAPPED) wait on this instead.
@@ -65,11 +69,16 @@ std::shared_ptr<T> LookupKind(HANDLE handle) {
 void CompleteRequest(IoRequest& request, DWORD error);
 
 // Base of devices and pipes that take overlapped transfers. The subclass moves bytes in
-// TryTransfer and tells the service thread what to wait for in WantEvents; this class
-// keeps the pending requests in order and completes, cancels and closes them. Every
-// access to a request's buffer happens under m_lock, which is why cancelling under the
-// same lock is enough to keep cancelled buffers untouched afterwards.
-class AsyncStream : public StreamObject, protected IoWatcher {
+// TryTransfer and tells what to wait for in WantEvents; this class keeps the pending
+// requests in order and completes, cancels and closes them. Every access to a request's
+// buffer happens under m_lock, which is why cancelling under the same lock is enough to
+// keep cancelled buffers untouched afterwards.
+//
+// Who waits on the descriptor: transfers with a completion routine are carried out by the
+// alertable waits of the thread that started them (see alertable_wait.h); the I/O service
+// thread waits only while nobody's routine is pending or undelivered, or while an
+// event-signalled or blocking transfer, or a GetOverlappedResult, needs it.
+class AsyncStream : public StreamObject, public std::enable_shared_from_this<AsyncStream>, protected IoWatcher {
  public:
   // Also makes ReadFile/WriteFile with an OVERLAPPED record on these streams run through
   // the I/O service: TRUE when finished at once, else FALSE with ERROR_IO_PENDING
@@ -86,13 +95,31 @@ class AsyncStream : public StreamObject, protected IoWatcher {
   // Submits a request and blocks until it finishes (transfers without an OVERLAPPED).
   bool SubmitAndWait(IoRequest request, DWORD* done);
 
+  // For the alertable waits of `thread`: the descriptor and poll bits to wait on while that
+  // thread has transfers with routines pending here; false when it has none.
+  bool ServedBy(std::thread::id thread, pollfd* wait);
+  // Carries the pending transfers forward after a poll reported `events`.
+  void Serve(std::uint32_t events) { OnReady(events); }
+  // While held, the I/O service thread carries this stream's transfers forward, those
+  // with routines included (for a GetOverlappedResult that waits).
+  class BackgroundHold {
+   public:
+    explicit BackgroundHold(std::shared_ptr<AsyncStream> stream);
+    ~BackgroundHold();
+    BackgroundHold(const BackgroundHold&) = delete;
+    BackgroundHold& operator=(const BackgroundHold&) = delete;
+
+   private:
+    std::shared_ptr<AsyncStream> m_stream;
+  };
+
   bool Read(void* buffer, DWORD n, DWORD* done) override;
   bool Write(const void* buffer, DWORD n, DWORD* done) override;
   void OnClose() override;
 
  protected:
-  // Under m_lock: makes fd the descriptor the service thread waits on for this object
-  // (-1: none). The wait bits follow WantEvents.
+  // Under m_lock: makes fd the descriptor waited on for this object (-1: none). The wait
+  // bits follow WantEvents.
   void WatchFdLocked(int fd);
   // Under m_lock: moves bytes for one request without blocking. Returns ERROR_SUCCESS
   // when the request is finished, ERROR_IO_PENDING when it must wait, or the error that
@@ -102,8 +129,8 @@ class AsyncStream : public StreamObject, protected IoWatcher {
   virtual DWORD Validate(const IoRequest& request) = 0;
   // Under m_lock: the epoll bits to wait for, given what is pending.
   virtual std::uint32_t WantEvents(bool reads_pending, bool writes_pending, bool connect_pending);
-  // Under m_lock, on the service thread, before pending requests are retried: a chance to
-  // drain the descriptor (HID input) or note a hang-up.
+  // Under m_lock, before pending requests are retried after an event: a chance to drain
+  // the descriptor (HID input) or note a hang-up.
   virtual void OnEvents(std::uint32_t events);
   // Under m_lock, when a pending request is cancelled, before its completion is delivered.
   virtual void OnCancelLocked(IoRequest&) {}
@@ -117,6 +144,8 @@ class AsyncStream : public StreamObject, protected IoWatcher {
   void UpdateWatchLocked();
   // Under m_lock: a read is queued and waits for data.
   bool ReadsPendingLocked() const { return !m_reads.empty(); }
+  // Under m_lock: a finished read's routine has not run yet.
+  bool ReadUndeliveredLocked() const { return m_undelivered[static_cast<int>(IoRequest::Kind::Read)] > 0; }
   void OnReady(std::uint32_t events) override;
 
   std::mutex m_lock;
@@ -125,10 +154,19 @@ class AsyncStream : public StreamObject, protected IoWatcher {
  private:
   bool TransferAndWait(IoRequest::Kind kind, BYTE* buffer, DWORD n, DWORD* done);
   void ProgressQueue(std::deque<IoRequest>& queue);
+  // Records the result and hands it on; a routine's delivery is counted until it has run.
+  void CompleteLocked(IoRequest& request, DWORD error);
+  void OnRoutineDelivered(IoRequest::Kind kind);
+  // Some request with a routine is pending (of `thread` only, when given).
+  bool RoutinesPendingLocked(std::optional<std::thread::id> thread) const;
+  // The issuing threads' alertable waits take care of everything pending here.
+  bool IssuersServeLocked() const;
 
   std::deque<IoRequest> m_reads;
   std::deque<IoRequest> m_writes;
   std::deque<IoRequest> m_connects;
+  std::array<DWORD, 3> m_undelivered{};  // finished requests with routines not run yet, by kind
+  DWORD m_background_holds = 0;
   std::uint64_t m_watch = 0;
   int m_watch_fd = -1;
   std::uint32_t m_watch_events = 0;
@@ -136,10 +174,11 @@ class AsyncStream : public StreamObject, protected IoWatcher {
 
 }  // namespace platform::kernel
 
-// Starts an overlapped read; the routine runs in an alertable wait of this thread.
-// epoll-driven transfer on the layer's I/O service thread.
+// Starts an overlapped read; the routine runs in an alertable wait of this thread, which
+// also carries the transfer out when it cannot finish at once.
 BOOL ReadFileEx(HANDLE file, LPVOID buffer, DWORD length, LPOVERLAPPED overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine);
-// Starts an overlapped write; the routine runs in an alertable wait of this thread.
+// Starts an overlapped write; the routine runs in an alertable wait of this thread, as for
+// ReadFileEx.
 BOOL WriteFileEx(HANDLE file, LPCVOID buffer, DWORD length, LPOVERLAPPED overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine);
 // The result of an overlapped transfer; FALSE with ERROR_IO_INCOMPLETE while it runs and
 // wait is FALSE.

@@ -306,9 +306,10 @@ TEST_F(HidTransferTest, WaitsUnderTheTestClockDoNotDependOnRealTime) {
   EXPECT_EQ(SleepEx(60000, TRUE), 0u);  // a minute of silence, passed at once
   EXPECT_GE(GetTickCount() - start, 60000u);
   SendReport(m_machine, 0x09);
-  // The report arrives in real time; once its read is done the wait ends at once.
-  for (int i = 0; i < 5000 && !HasOverlappedIoCompleted(&m_ov); ++i) usleep(1000);
+  // A report that is there ends the wait at once.
+  start = GetTickCount();
   EXPECT_EQ(SleepEx(60000, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_LT(GetTickCount() - start, 60000u);
   EXPECT_EQ(g_received.bytes, 65u);
   platform::clock::ResetTestMode();
 }

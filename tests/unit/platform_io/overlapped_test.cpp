@@ -29,6 +29,17 @@ class OverlappedTest : public PipeTest {
     PipeTest::TearDown();
   }
 
+  // A fresh pipe with a connected client.
+  void Reconnect() {
+    if (m_client >= 0) close(m_client);
+    CloseHandle(m_pipe);
+    m_pipe = CreateServer();
+    ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
+    m_client = Connect();
+    ASSERT_GE(m_client, 0);
+    ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
+  }
+
   // Runs alertable waits until a routine ran (bounded).
   static bool WaitForCompletion() {
     for (int i = 0; i < 500 && g_completion.calls == 0; ++i) SleepEx(10, TRUE);
@@ -45,9 +56,6 @@ TEST_F(OverlappedTest, RoutineRunsOnlyInAnAlertableWaitOfTheIssuingThread) {
   ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
   SendMessage(m_client, 65, 0x11);
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  // The transfer itself finishes on the service thread; only its routine waits.
-  for (int i = 0; i < 5000 && !HasOverlappedIoCompleted(&m_ov); ++i) usleep(1000);
-  ASSERT_TRUE(HasOverlappedIoCompleted(&m_ov));
 
   // Non-alertable waits of the issuing thread and any wait of another thread never run it.
   Sleep(30);
@@ -62,6 +70,72 @@ TEST_F(OverlappedTest, RoutineRunsOnlyInAnAlertableWaitOfTheIssuingThread) {
   EXPECT_EQ(g_completion.bytes, 65u);
   EXPECT_EQ(m_buffer[64], 0x11);
   CloseHandle(event);
+}
+
+// What another thread does while the issuing thread waits alertably for its read: the
+// waiting thread itself takes the result and runs the routine, in that same wait. On the
+// frozen clock the other thread's 10 ms pass only once the waiting thread is blocked, and a
+// wake that went astray would let the whole minute pass instead.
+enum class Meanwhile { MessageArrives, HandleClosed, PeerLeaves };
+struct WhileWaiting {
+  Meanwhile what;
+  bool event_wait;  // WaitForSingleObjectEx instead of SleepEx
+  DWORD error;
+  DWORD bytes;
+};
+
+TEST_F(OverlappedTest, TheWaitingThreadCarriesItsTransferOut) {
+  const WhileWaiting cases[] = {
+      {Meanwhile::MessageArrives, false, 0, 65},
+      {Meanwhile::MessageArrives, true, 0, 65},
+      {Meanwhile::HandleClosed, false, ERROR_OPERATION_ABORTED, 0},
+      {Meanwhile::PeerLeaves, false, ERROR_BROKEN_PIPE, 0},  // never 0 bytes of success
+  };
+  for (const WhileWaiting& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    Reconnect();
+    g_completion = Completion{};
+    platform::clock::SetRate(0.0);
+    ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+    std::thread other([this, &c] {
+      Sleep(10);
+      if (c.what == Meanwhile::MessageArrives) SendMessage(m_client, 65, 0x77);
+      if (c.what == Meanwhile::HandleClosed) CloseHandle(m_pipe);
+      if (c.what == Meanwhile::PeerLeaves) close(m_client);
+    });
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD start = GetTickCount();
+    DWORD result = c.event_wait ? WaitForSingleObjectEx(event, 60000, TRUE) : SleepEx(60000, TRUE);
+    DWORD waited = GetTickCount() - start;
+    other.join();
+    CloseHandle(event);
+    platform::clock::ResetTestMode();
+    if (c.what == Meanwhile::PeerLeaves) m_client = -1;
+    EXPECT_EQ(result, WAIT_IO_COMPLETION);
+    EXPECT_LT(waited, 60000u);
+    EXPECT_EQ(g_completion.calls, 1);
+    EXPECT_EQ(g_completion.error, c.error);
+    EXPECT_EQ(g_completion.bytes, c.bytes);
+  }
+}
+
+// A thread that waits for its own transfer in GetOverlappedResult gets the result there;
+// the routine still runs only in its next alertable wait.
+TEST_F(OverlappedTest, GetOverlappedResultWaitsOutATransferWithARoutine) {
+  platform::clock::SetRate(0.0);
+  ASSERT_TRUE(ReadFileEx(m_pipe, m_buffer, sizeof m_buffer, &m_ov, RecordCompletion));
+  std::thread sender([this] {
+    Sleep(10);
+    SendMessage(m_client, 40, 0x78);
+  });
+  DWORD done = 0;
+  EXPECT_TRUE(GetOverlappedResult(m_pipe, &m_ov, &done, TRUE));
+  sender.join();
+  EXPECT_EQ(done, 40u);
+  EXPECT_EQ(g_completion.calls, 0);
+  EXPECT_EQ(SleepEx(0, TRUE), WAIT_IO_COMPLETION);
+  EXPECT_EQ(g_completion.calls, 1);
+  EXPECT_EQ(g_completion.bytes, 40u);
 }
 
 TEST_F(OverlappedTest, AlertableWaitsReturnEarlyOnlyForRoutines) {
