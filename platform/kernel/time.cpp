@@ -1,5 +1,6 @@
 #include "platform/kernel/time.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -93,6 +94,31 @@ bool JoinTicks(std::int64_t seconds, std::int64_t rest, ULONGLONG* v) {
   return true;
 }
 
+// Changes with every SetTimeZone, so that remembered offsets of the old zone are dropped.
+std::atomic<unsigned> g_zone_generation{0};
+
+// The zone's offset from UTC at `seconds` since 1970, remembered for the rest of that UTC
+// minute: every log entry asks for the local time, and zone offsets and their changes fall
+// on whole minutes. False when the C runtime cannot convert the time.
+bool LocalOffsetAt(std::int64_t seconds, long* offset) {
+  struct Remembered {
+    unsigned generation = ~0u;
+    std::int64_t minute = 0;
+    long offset = 0;
+  };
+  thread_local Remembered remembered;
+  const unsigned generation = g_zone_generation.load(std::memory_order_acquire);
+  const std::int64_t minute = seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
+  if (remembered.generation != generation || remembered.minute != minute) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm fields{};
+    if (!localtime_r(&t, &fields)) return false;
+    remembered = {generation, minute, fields.tm_gmtoff};
+  }
+  *offset = remembered.offset;
+  return true;
+}
+
 ULONGLONG RealNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -125,9 +151,14 @@ void GetSystemTime(SYSTEMTIME* time) {
 void GetLocalTime(SYSTEMTIME* time) {
   if (!time) return;
   FILETIME now;
-  FILETIME local;
   GetSystemTimeAsFileTime(&now);
-  if (!FileTimeToLocalFileTime(&now, &local)) local = now;
+  FILETIME local = now;
+  std::int64_t seconds;
+  std::int64_t rest;
+  long offset;
+  ULONGLONG ticks;
+  if (ReadSeconds(&now, seconds, rest) && LocalOffsetAt(seconds, &offset) && JoinTicks(seconds + offset, rest, &ticks))
+    FromU64(ticks, &local);
   FileTimeToSystemTime(&local, time);
 }
 
@@ -238,6 +269,7 @@ void SetTimeZone(const char* tz) {
     unsetenv("TZ");
   }
   tzset();
+  g_zone_generation.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace platform::kernel

@@ -151,6 +151,28 @@ TEST_F(TimeTest, FixedTestTimeMovesOnlyWithTheProjectClock) {
   EXPECT_GE(st.wYear, 2024);
 }
 
+// The local time now follows the zone's changes to the second: the start of summer time
+// between two readings of the same minute, and a change of zone.
+TEST_F(TimeTest, LocalTimeNowFollowsSummerTimeAndZoneChanges) {
+  platform::clock::SetRate(0.0);
+  platform::kernel::SetTimeZone(kCentralEurope);
+  platform::kernel::SetTestSystemTime(TicksOf(Date(2024, 3, 31, 0, 59, 58, 500)));
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  EXPECT_EQ(TicksOf(st), TicksOf(Date(2024, 3, 31, 1, 59, 58, 500)));
+  platform::clock::Advance(1000);
+  GetLocalTime(&st);
+  EXPECT_EQ(TicksOf(st), TicksOf(Date(2024, 3, 31, 1, 59, 59, 500)));
+  platform::clock::Advance(1000);  // 01:00 UTC: clocks go from 02:00 to 03:00
+  GetLocalTime(&st);
+  EXPECT_EQ(TicksOf(st), TicksOf(Date(2024, 3, 31, 3, 0, 0, 500)));
+  EXPECT_EQ(st.wDayOfWeek, 0);
+
+  platform::kernel::SetTimeZone("UTC0");
+  GetLocalTime(&st);
+  EXPECT_EQ(TicksOf(st), TicksOf(Date(2024, 3, 31, 1, 0, 0, 500)));
+}
+
 TEST_F(TimeTest, RuntimeTimeFunctionsKeepTheOriginalRange) {
   std::tm fields{};
   EXPECT_FALSE(platform::kernel::Localtime64(-1, &fields));
