@@ -15,6 +15,7 @@ struct MutexObject::State {
   std::condition_variable_any changed;
   DWORD owner = 0;  // thread id, 0 when free
   DWORD depth = 0;
+  DWORD waiters = 0;  // threads blocked in Wait: a release without any wakes nobody
   bool abandoned = false;
 };
 
@@ -114,7 +115,12 @@ DWORD MutexObject::Wait(DWORD timeout_ms) {
     ++s.depth;
     return WAIT_OBJECT_0;
   }
-  if (!clock::WaitFor(s.changed, hold, timeout_ms, [&s] { return s.owner == 0; })) return WAIT_TIMEOUT;
+  if (s.owner != 0) {
+    ++s.waiters;
+    bool obtained = clock::WaitFor(s.changed, hold, timeout_ms, [&s] { return s.owner == 0; });
+    --s.waiters;
+    if (!obtained) return WAIT_TIMEOUT;
+  }
   s.owner = me;
   s.depth = 1;
   t_held.Add(m_state);
@@ -130,7 +136,7 @@ bool MutexObject::Release() {
   }
   if (--s.depth == 0) {
     s.owner = 0;
-    s.changed.notify_all();
+    if (s.waiters) s.changed.notify_all();
   }
   return true;
 }
