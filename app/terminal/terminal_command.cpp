@@ -42,7 +42,8 @@ constexpr CodeText kCodeTexts[] = {
 int ParseTerminalReply(char* reply, unsigned size, DWORD count) {
   reply[count] = '\0';
   LOG_T("Reply %s\n", reply);
-  Regexp pattern(kReplyPattern);
+  // Compiled once: the pages poll the machine fifty times a second.
+  thread_local Regexp pattern(kReplyPattern);
   if (!pattern.Match(reply)) {
     LOG_W("Unparsable reply\n");
     return ReplyUsbError;
