@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -134,6 +137,28 @@ TEST(Regions, CombineOperations) {
   EXPECT_EQ(CombineRgn(joined, left, right, RGN_OR), SIMPLEREGION);
   EXPECT_TRUE(EqualRgn(joined, a));
   for (HRGN h : {a, b, left, right, joined}) DeleteObject(h);
+}
+
+// A surface takes memory only where it is drawn on: the screen's surface, as large as the
+// display, is hardly ever drawn on at all. Its pixels still read as black.
+TEST(Surfaces, OnlyDrawnPixelsTakeMemory) {
+  auto resident_kib = [] {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return -1L;
+    int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1L;
+  };
+  const long before = resident_kib();
+  Surface screen(3840, 2160);  // 32 MiB of pixels
+  for (int y : {0, 1079, 2159}) {
+    EXPECT_EQ(screen.GetColor(0, y), 0u);
+    EXPECT_EQ(screen.GetColor(3839, y), 0u);
+  }
+  std::fill(screen.Row(5), screen.Row(5) + screen.Width(), 0x00FFFFFFu);
+  EXPECT_EQ(screen.GetColor(100, 5), 0xFFFFFFu);
+  EXPECT_LT(resident_kib() - before, 4096);
 }
 
 TEST(SurfaceDc, DrawsAtTheOriginInsideTheVisibleRegion) {
