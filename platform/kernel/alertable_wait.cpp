@@ -62,8 +62,10 @@ void ServeInAlertableWaits(const std::shared_ptr<AsyncStream>& stream) {
 bool AlertableWait(DWORD timeout_ms) {
   std::shared_ptr<ApcQueue> queue = ThisThreadApcQueue();
   const std::uint64_t start = platform::clock::NowMs();
-  std::vector<pollfd> fds;
-  std::vector<std::shared_ptr<AsyncStream>> streams;
+  // Kept from wait to wait, so a wait allocates nothing. A routine that waits alertably
+  // itself runs only while these are not in use.
+  thread_local std::vector<pollfd> fds;
+  thread_local std::vector<std::shared_ptr<AsyncStream>> streams;
   for (;;) {
     if (queue->RunAll()) return true;
     DWORD left = Remaining(start, timeout_ms);
@@ -83,6 +85,7 @@ bool AlertableWait(DWORD timeout_ms) {
     for (std::size_t i = 0; ready > 0 && i < streams.size(); ++i) {
       if (fds[i].revents) streams[i]->Serve(static_cast<std::uint16_t>(fds[i].revents));
     }
+    streams.clear();  // no stream outlives its handle in here
     if (queue->RunAll()) return true;
     if (Remaining(start, timeout_ms) == 0) return false;
   }
