@@ -25,7 +25,7 @@ constexpr int kLockAttempts = 1002;
 struct StatementRecord {
   char type = 'I';
   WORD line = 0;
-  char file[256] = "";
+  const char* file = "";   // the statement's __FILE__, which lives as long as the program
   bool timed_out = false;  // LogLock gave up: the statement is dropped
 };
 thread_local StatementRecord t_statement;
@@ -50,12 +50,10 @@ int WriteStatement(const char* message) {
   }
   char type = s.type;
   WORD line = s.line;
-  char path[sizeof s.file];
-  std::memcpy(path, s.file, sizeof path);
-  const char* file = StripPath(path);
+  const char* file = StripPath(s.file);
   if (type != 'T') LogWrite(type, file, line, 0, "%s", message);
   else if (FlagSet(kTraceAsInfo)) LogWrite('I', file, line, 0, "%s", message);
-  else TraceWrite('T', file, line, 0, "%s", message);
+  else TracePush('T', file, line, message);  // the message is final: no second formatting
   LogUnlock();
   return 1;
 }
@@ -79,7 +77,7 @@ int LogLock(char type, int line, const char* file) {
   StatementRecord& s = t_statement;
   s.type = type;
   s.line = static_cast<WORD>(line);
-  std::snprintf(s.file, sizeof s.file, "%s", file ? file : "");
+  s.file = file ? file : "";
   s.timed_out = false;
   if (!g_log.mutex) return 0;  // before the first LogInit: written without the lock
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {

@@ -20,6 +20,15 @@ constinit Queue<t_lowlevelentry, 1024> g_low_level;
 namespace {
 // The process start as far as the log is concerned.
 [[maybe_unused]] const bool g_started = (g_log.start_tick = GetTickCount(), true);
+
+// text into out, cut to fit with its terminating NUL (as "%s" through snprintf, but a
+// statement's hot path need not parse a format).
+void CopyCut(char* out, std::size_t size, const char* text) {
+  std::size_t length = text ? strnlen(text, size - 1) : 0;
+  if (length) std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
 }  // namespace
 
 DWORD MsSinceStart() { return GetTickCount() - g_log.start_tick; }
@@ -34,8 +43,8 @@ void FillEntry(t_logentry* entry, char type, const char* file, WORD line, DWORD 
   entry->kind = kLogEntryText;
   entry->line = line;
   entry->extra = extra;
-  std::snprintf(entry->file, sizeof entry->file, "%s", StripPath(file));
-  std::snprintf(entry->msg, sizeof entry->msg, "%s", text ? text : "");
+  CopyCut(entry->file, sizeof entry->file, StripPath(file));
+  CopyCut(entry->msg, sizeof entry->msg, text);
   entry->threadId = GetCurrentThreadId();
 }
 

@@ -86,6 +86,14 @@ int TraceWrite(char type, const char* file, WORD line, DWORD extra, const char* 
   return 1;
 }
 
+int TracePush(char type, const char* file, WORD line, const char* message) {
+  if (!FlagSet(kTraceOn) || FlagSet(kTraceFrozen)) return 0;
+  t_logentry entry;
+  FillEntry(&entry, type, file, line, 0, message);
+  g_trace.Push(entry);
+  return 1;
+}
+
 int LowLevelTrace(const char* text, DWORD value) {
   if (g_log.low_level_dumping) return 1;
   t_lowlevelentry entry{};

@@ -15,6 +15,8 @@ struct t_lowlevelentry {
 // Stores one trace entry, formatted like a log entry, when the trace ring is on (flag
 // 0x1) and not frozen (flag 0x4); returns 1 when stored, else 0.
 int TraceWrite(char type, const char* file, WORD line, DWORD extra, const char* fmt, ...) TAVELON_PRINTF(5, 6);
+// The same for a message that is already formatted.
+int TracePush(char type, const char* file, WORD line, const char* message);
 // Stores text (cut to 31 characters) and value; returns 1.
 int LowLevelTrace(const char* text, DWORD value);
 // Writes the calling thread's trace entries to console and log file (other threads'
