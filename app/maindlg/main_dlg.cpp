@@ -22,7 +22,8 @@ const int CMainDlg::kNavButtonIds[CMainDlg::kNavButtons] = {
 namespace {
 
 // Tooltips of the navigation buttons, in button order, in the tooltip's HTML subset. The
-// second tip's closing mark is written "<\B>", an escape a C compiler reads as "<B>".
+// second tip's closing mark is "<\B>" with a real backslash (hence "\\" below): the text
+// goes to the tooltip unchanged, and the tooltip reads a backslash closing tag as "</B>".
 const char* const kNavButtonTips[CMainDlg::kNavButtons] = {
     "Parameters", "Load <B>the distribution<\\B> file", "Deal the cards", "Split 2 deck of cards", "", "",
 };

@@ -14,11 +14,6 @@ BEGIN_MESSAGE_MAP(Page_Service, CZvGenericChildDialog)
   ON_BN_CLICKED(IDC_SERVICE_EXERCISE, &Page_Service::OnExercise)
 END_MESSAGE_MAP()
 
-namespace {
-
-
-}  // namespace
-
 Page_Service::Page_Service(CString name) : CZvGenericChildDialog(name) { SetStatusBarEnabled(FALSE); }
 
 Page_Service::~Page_Service() = default;
