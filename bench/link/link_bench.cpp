@@ -20,8 +20,8 @@
 
 #include "app/terminal/terminal_command.h"
 #include "common/log/log.h"
-#include "common/usb/usb_test_hooks.h"
 #include "support/scratch_dir.h"
+#include "tests/support/usb/usb_test_support.h"
 #include "tools/termsim/lib/machine.h"
 #include "tools/termsim/lib/packet.h"
 #include "usbinterface.h"

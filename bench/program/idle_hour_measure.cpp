@@ -24,9 +24,9 @@
 #include "app/maindlg/main_dlg.h"
 #include "app/terminal/terminal_command.h"
 #include "bench/program/measured_run.h"
-#include "common/log/log_test_hooks.h"
 #include "common/log/trace.h"
 #include "mfcctrls/profile/hklm_profile.h"
+#include "tests/support/log/log_test_support.h"
 #include "tools/makedeals/deal_maker.h"
 
 namespace {

@@ -7,24 +7,13 @@
 
 #include "common/fileutil/socket_folder.h"
 #include "common/log/log.h"
-#include "common/usb/usb_test_hooks.h"
+#include "common/usb/emulator_pipes_state.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/named_pipe.h"
 #include "platform/kernel/sync.h"
 #include "usbinterface.h"
 
-namespace {
-
-constexpr int kPipeCount = 10;
-constexpr DWORD kEmulatorIdBase = 42;
-constexpr DWORD kPipeBufferSize = 4096;
-constexpr DWORD kPipeDefaultTimeoutMs = 100;
-
-struct EmulatorPipe {
-  HANDLE pipe = INVALID_HANDLE_VALUE;
-  BOOL connected = FALSE;
-  OVERLAPPED connect{};
-};
+namespace emulator_pipes {
 
 bool g_emulatorOn = false;
 EmulatorPipe g_pipes[kPipeCount];
@@ -33,6 +22,16 @@ bool Valid(HANDLE handle) {
   DWORD flags = 0;
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetHandleInformation(handle, &flags);
 }
+
+}  // namespace emulator_pipes
+
+using namespace emulator_pipes;
+
+namespace {
+
+constexpr DWORD kEmulatorIdBase = 42;
+constexpr DWORD kPipeBufferSize = 4096;
+constexpr DWORD kPipeDefaultTimeoutMs = 100;
 
 // Creates pipe index, its connect event, and starts the wait for a client.
 bool CreateEmulatorPipe(int index) {
@@ -115,13 +114,4 @@ UsbInterface* OpenEmulatorDevice() {
     return nullptr;
   }
   return connection;
-}
-
-void CloseEmulatorPipesForTest() {
-  g_emulatorOn = false;
-  for (EmulatorPipe& entry : g_pipes) {
-    if (Valid(entry.pipe)) CloseHandle(entry.pipe);
-    if (entry.connect.hEvent) CloseHandle(entry.connect.hEvent);
-    entry = EmulatorPipe{};
-  }
 }

@@ -176,7 +176,7 @@ void Loaded(const std::vector<std::uint8_t>& file, const Choices& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::kernel::SetDebugOutputCaptureForTest([](const std::string&) {});
+  platform::kernel::SetDebugOutputSink([](const std::string&) {});
   platform::afx::SetAssertShower([](const char* file, int line, const char* expression) {
     std::fprintf(stderr, "assertion failed: %s(%d): %s\n", file, line, expression);
     std::abort();

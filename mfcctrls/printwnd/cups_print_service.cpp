@@ -102,6 +102,6 @@ PrintService& CurrentPrintService() {
   return Override() ? *Override() : cups;
 }
 
-void SetPrintServiceForTest(PrintService* service) { Override() = service; }
+void SetPrintService(PrintService* service) { Override() = service; }
 
 }  // namespace printwnd

@@ -41,9 +41,10 @@ class PrintService {
   virtual bool Submit(const PrintJob& job, std::string* error) = 0;
 };
 
-// The service in use: CUPS, unless a test put another in its place.
+// The service in use: CUPS, unless another was put in its place.
 PrintService& CurrentPrintService();
-// Puts a service in CUPS's place for a test (the caller keeps it alive); null restores CUPS.
-void SetPrintServiceForTest(PrintService* service);
+// Puts a service in CUPS's place (the caller keeps it alive); null restores CUPS. The
+// program leaves CUPS in place; tests put their own service there.
+void SetPrintService(PrintService* service);
 
 }  // namespace printwnd

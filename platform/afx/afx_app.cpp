@@ -8,6 +8,7 @@
 
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_debug.h"
+#include "platform/afx/afx_startup_checks.h"
 #include "platform/kernel/modules.h"
 #include "platform/registry/registry.h"
 #include "platform/user/window_system.h"
@@ -15,12 +16,14 @@
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 namespace platform::afx {
+
+bool g_fail_sockets = false;
+bool g_fail_ole = false;
+
 namespace {
 
 CWinApp* g_app = nullptr;
 MessageBoxHook g_message_box_hook;
-bool g_fail_sockets = false;
-bool g_fail_ole = false;
 
 // Temporary wrappers are freed only while no window procedure is running, so that a
 // pointer a handler holds stays valid through any nested loop it starts.
@@ -34,10 +37,6 @@ void FreeTemporaries() {
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { g_message_box_hook = std::move(hook); }
-
-void SetStartupCheckFailureForTest(StartupCheck check, bool fail) {
-  (check == StartupCheck::Sockets ? g_fail_sockets : g_fail_ole) = fail;
-}
 
 void FreeTemporaryWrappers() { FreeTemporaries(); }
 

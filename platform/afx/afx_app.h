@@ -119,7 +119,4 @@ namespace platform::afx {
 using MessageBoxHook = std::function<int(HWND owner, LPCTSTR text, UINT type, UINT help_id)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
-enum class StartupCheck { Sockets, Ole };
-void SetStartupCheckFailureForTest(StartupCheck check, bool fail);
-
 }  // namespace platform::afx

@@ -86,7 +86,7 @@ std::string ConsoleColourSequence(WORD attributes) {
   return text + "m";
 }
 
-void SetConsoleCaptureForTest(std::function<void(const std::string& bytes)> sink) {
+void SetConsoleSink(std::function<void(const std::string& bytes)> sink) {
   Attach(sink ? std::make_shared<ConsoleObject>(-1, false, std::move(sink)) : nullptr);
 }
 

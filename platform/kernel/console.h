@@ -38,8 +38,9 @@ namespace platform::kernel {
 // The SGR sequence for a text attribute.
 std::string ConsoleColourSequence(WORD attributes);
 
-// Test hook: with a sink, a console counts as allocated and everything written to it,
-// colour sequences included, goes to the sink; an empty function detaches the console.
-void SetConsoleCaptureForTest(std::function<void(const std::string& bytes)> sink);
+// With a sink, a console counts as allocated and everything written to it, colour
+// sequences included, goes to the sink; an empty function detaches the console. The
+// program allocates a real console; tests install a sink.
+void SetConsoleSink(std::function<void(const std::string& bytes)> sink);
 
 }  // namespace platform::kernel

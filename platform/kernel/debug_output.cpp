@@ -55,7 +55,7 @@ int SinkDescriptor() {
 
 }  // namespace
 
-void SetDebugOutputCaptureForTest(std::function<void(const std::string& text)> sink) {
+void SetDebugOutputSink(std::function<void(const std::string& text)> sink) {
   Capture& c = TheCapture();
   std::lock_guard<std::mutex> hold(c.lock);
   c.active = static_cast<bool>(sink);

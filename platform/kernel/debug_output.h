@@ -14,8 +14,8 @@ void OutputDebugStringA(LPCSTR text);
 
 namespace platform::kernel {
 
-// Test hook: with a sink every text goes to it instead; an empty function restores the
-// normal destination.
-void SetDebugOutputCaptureForTest(std::function<void(const std::string& text)> sink);
+// With a sink every text goes to it instead; an empty function restores the normal
+// destination. The program keeps the normal one; tests and fuzz targets install a sink.
+void SetDebugOutputSink(std::function<void(const std::string& text)> sink);
 
 }  // namespace platform::kernel

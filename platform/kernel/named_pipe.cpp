@@ -20,21 +20,18 @@
 
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/pipe_peer_uid.h"
 
 namespace platform::kernel {
-namespace {
-
-constexpr char kPipePrefix[] = "\\\\.\\pipe\\";
-
-struct PeerUid {
-  std::mutex lock;
-  std::optional<DWORD> forced;
-};
 
 PeerUid& ThePeerUid() {
   static PeerUid* peer = new PeerUid;
   return *peer;
 }
+
+namespace {
+
+constexpr char kPipePrefix[] = "\\\\.\\pipe\\";
 
 uid_t ExpectedPeerUid() {
   PeerUid& p = ThePeerUid();
@@ -452,12 +449,6 @@ std::string PipeDirectory() {
     return {};
   }
   return check.path;
-}
-
-void SetPipePeerUidForTesting(std::optional<DWORD> uid) {
-  PeerUid& p = ThePeerUid();
-  std::lock_guard<std::mutex> hold(p.lock);
-  p.forced = uid;
 }
 
 }  // namespace platform::kernel

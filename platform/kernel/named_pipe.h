@@ -7,7 +7,6 @@
 // boundaries hold. One server instance per name, across processes as well.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/kernel/overlapped.h"
@@ -40,10 +39,6 @@ PipeDirectoryCheck CheckPipeDirectory();
 // The pipe directory, created when missing; empty with the last error set when it cannot
 // be used safely.
 std::string PipeDirectory();
-
-// Test hook: the uid every pipe peer must have; nullopt restores the default, this
-// process's effective uid. Tests run as root, so they simulate a foreign peer this way.
-void SetPipePeerUidForTesting(std::optional<DWORD> uid);
 
 }  // namespace platform::kernel
 

@@ -16,9 +16,10 @@
 #include "platform/registry/registry.h"
 
 namespace platform::registry {
-namespace {
 
 std::atomic<bool> g_write_denied{false};
+
+namespace {
 
 // ---- telling problems ----
 
@@ -232,8 +233,6 @@ void SetProblemReporter(ProblemReporter reporter) {
   r.reporter = std::move(reporter);
   r.last_problem.clear();
 }
-
-void SetWriteAccessDeniedForTest(bool denied) { g_write_denied = denied; }
 
 HiveRoot LoadHive(Hive hive) {
   Snapshot s = ReadSnapshot(hive);

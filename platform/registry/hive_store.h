@@ -8,6 +8,7 @@
 // only the parsing is spared while the file's text stays the same as last read or written.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,5 +38,10 @@ LONG LoadHiveForWriting(Hive hive, const std::string& what, HiveRoot* root);
 // \"X\" of HKEY_LOCAL_MACHINE\Software\A").
 using HiveChange = std::function<LONG(HiveKey& root)>;
 LONG ChangeHive(Hive hive, const std::string& what, const HiveChange& change);
+
+// While set, every open asking for a write right and every change fail with
+// ERROR_ACCESS_DENIED, as for a user without write access. The program never sets it; the
+// test support does (tests run as root, for whom file permissions prove nothing).
+extern std::atomic<bool> g_write_denied;
 
 }  // namespace platform::registry

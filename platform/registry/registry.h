@@ -123,9 +123,4 @@ std::string RegistryDirectory();
 using ProblemReporter = std::function<void(const std::string& text)>;
 void SetProblemReporter(ProblemReporter reporter);
 
-// Test hook: while set, every open asking for a write right fails with ERROR_ACCESS_DENIED
-// and every change fails the same way, as for a user without write access (tests run as
-// root, for whom file permissions prove nothing).
-void SetWriteAccessDeniedForTest(bool denied);
-
 }  // namespace platform::registry

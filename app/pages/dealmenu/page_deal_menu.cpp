@@ -7,6 +7,7 @@
 #include "app/dealing/in_service_guard.h"
 #include "app/dealing/pocket_string.h"
 #include "app/dealing/tray_debounce.h"
+#include "app/pages/dealmenu/deal_menu_process_state.h"
 #include "app/pages/page_host.h"
 #include "app/resources/resource.h"
 #include "app/terminal/terminal_command.h"
@@ -17,6 +18,17 @@
 #include "platform/clock/clock.h"
 
 IMPLEMENT_DYNAMIC(Page_DealMenu, CZvGenericChildDialog)
+
+namespace deal_menu_state {
+
+int s_InService = 0;
+TrayDebounce s_Tray;
+DWORD s_LastStatPoll = 0;
+bool s_StatPolled = false;
+
+}  // namespace deal_menu_state
+
+using namespace deal_menu_state;
 
 namespace {
 
@@ -36,12 +48,6 @@ constexpr int kHeaderIds[] = {IDC_DEAL_HEADER_1, IDC_DEAL_HEADER_2, IDC_DEAL_HEA
 constexpr int kFirstRowIds[] = {IDC_DEAL_GRID_1_FIRST, IDC_DEAL_GRID_2_FIRST, IDC_DEAL_GRID_3_FIRST,
                                 IDC_DEAL_GRID_4_FIRST};
 constexpr int kLargeIds[] = {IDC_DEAL_LARGE_1, IDC_DEAL_LARGE_2, IDC_DEAL_LARGE_3};
-
-// Process-wide, as the machine's tray and the poll spacing outlive a show of the page.
-int s_InService = 0;
-TrayDebounce s_Tray;
-DWORD s_LastStatPoll = 0;
-bool s_StatPolled = false;
 
 // Rows of the grid: spades, hearts, diamonds, clubs; hearts and diamonds are red.
 COLORREF RowColour(int row) { return row == 1 || row == 2 ? kRed : kBlack; }
@@ -71,13 +77,6 @@ Page_DealMenu::Page_DealMenu(CString name) : CZvGenericChildDialog(name), m_Larg
 Page_DealMenu::~Page_DealMenu() = default;
 
 UINT Page_DealMenu::GetDialogID() const { return IDD_PAGE_DEAL_MENU; }
-
-void Page_DealMenu::ResetProcessStateForTest() {
-  s_InService = 0;
-  s_Tray = TrayDebounce();
-  s_LastStatPoll = 0;
-  s_StatPolled = false;
-}
 
 void Page_DealMenu::DoDataExchange(CDataExchange* pDX) {
   CZvGenericChildDialog::DoDataExchange(pDX);

@@ -35,10 +35,6 @@ class Page_DealMenu : public CZvGenericChildDialog {
 
   UINT GetDialogID() const override;
 
-  // The timer re-entry counter, the tray countdown and the time of the last "STAT" poll
-  // live for the whole process; tests start each scenario from program start with this.
-  static void ResetProcessStateForTest();
-
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

@@ -5,6 +5,7 @@
 #include "app/dealing/in_service_guard.h"
 #include "app/dealing/tray_debounce.h"
 #include "app/pages/split/split_rules.h"
+#include "app/pages/split/split_unit_state.h"
 #include "app/resources/resource.h"
 #include "app/terminal/terminal_command.h"
 #include "common/log/log.h"
@@ -20,6 +21,17 @@ BEGIN_MESSAGE_MAP(Page_Split, CZvGenericChildDialog)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
+namespace split_unit {
+
+UnitState& Unit() {
+  static UnitState state;
+  return state;
+}
+
+}  // namespace split_unit
+
+using namespace split_unit;
+
 namespace {
 
 constexpr UINT_PTR kTimerId = IDD_PAGE_SPLIT;
@@ -33,21 +45,6 @@ constexpr char kParameters[] = "Parameters";
 constexpr const char* kSplitItems[] = {"Split at 13", "Split at 26"};
 constexpr const char* kSplitCommands[] = {"SPLIT 13", "SPLIT 26"};
 
-// Kept for the whole process: showing the page again does not reset them, so a deck left
-// in the tray does not start a split when the operator comes back to the page.
-struct UnitState {
-  int inService = 0;
-  TrayDebounce tray;
-  DWORD nextStat = 0;
-  Regexp removal;
-  bool removalCompiled = false;
-};
-
-UnitState& Unit() {
-  static UnitState state;
-  return state;
-}
-
 int Send(const char* command, char (&reply)[kReplySize]) { return SendTerminalCommand(command, reply, kReplySize); }
 
 }  // namespace
@@ -57,12 +54,6 @@ Page_Split::Page_Split(CString name) : CZvGenericChildDialog(name) { SetStatusBa
 Page_Split::~Page_Split() = default;
 
 UINT Page_Split::GetDialogID() const { return IDD_PAGE_SPLIT; }
-
-void Page_Split::ResetUnitStateForTest() {
-  UnitState& unit = Unit();
-  unit.tray = TrayDebounce();
-  unit.nextStat = 0;
-}
 
 void Page_Split::DoDataExchange(CDataExchange* pDX) {
   CZvGenericChildDialog::DoDataExchange(pDX);

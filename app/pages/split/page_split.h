@@ -18,10 +18,6 @@ class Page_Split : public CZvGenericChildDialog {
   enum State { kIdle = 0, kAwaitingRemoval = 1, kSplitting = 2 };
   int GetState() const { return m_State; }
 
-  // The state the page's unit keeps for the whole process (tray countdown, next "STAT"
-  // time) back as at program start; for tests that run several scenarios in one process.
-  static void ResetUnitStateForTest();
-
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

@@ -1,6 +1,7 @@
 #include "dealmenu_fixture.h"
 
 #include "platform/display/headless.h"
+#include "tests/support/dealmenu/dealmenu_test_support.h"
 
 namespace dealmenu_test {
 
@@ -29,13 +30,13 @@ std::string ExpectedPockets(int deal, int sortOrder) {
 
 void DealMenuTest::SetUp() {
   PageTest::SetUp();
-  Page_DealMenu::ResetProcessStateForTest();
+  ResetDealMenuProcessStateForTest();
 }
 
 void DealMenuTest::TearDown() {
   m_page = nullptr;
   PageTest::TearDown();
-  Page_DealMenu::ResetProcessStateForTest();
+  ResetDealMenuProcessStateForTest();
 }
 
 CHklmProfile DealMenuTest::Profile() {

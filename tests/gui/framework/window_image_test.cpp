@@ -119,10 +119,10 @@ class WindowImageTest : public FrameworkTest {
  public:
   void SetUp() override {
     FrameworkTest::SetUp();
-    printwnd::SetPrintServiceForTest(&m_service);
+    printwnd::SetPrintService(&m_service);
   }
   void TearDown() override {
-    printwnd::SetPrintServiceForTest(nullptr);
+    printwnd::SetPrintService(nullptr);
     FrameworkTest::TearDown();
   }
 
@@ -419,7 +419,7 @@ TEST_F(WindowImageTest, AHugePaperIsHeldToAPageImageOfItsShape) {
 // The CUPS client itself, with no print server to answer: a warning, no dialog.
 TEST_F(WindowImageTest, WithoutAPrintServerCupsSaysSo) {
   HWND window = MakeQuadrantWindow();
-  printwnd::SetPrintServiceForTest(nullptr);
+  printwnd::SetPrintService(nullptr);
   std::string socket = m_scratch / "no-cupsd.sock";
   cupsSetServer(socket.c_str());
   LogCapture log;

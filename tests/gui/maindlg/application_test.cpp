@@ -10,6 +10,7 @@
 #include "maindlg_fixture.h"
 #include "platform/display/headless.h"
 #include "platform/registry/registry.h"
+#include "tests/support/afx/afx_test_support.h"
 
 namespace maindlg_test {
 namespace {

@@ -10,6 +10,7 @@
 #include "app/resources/resource.h"
 #include "mfcctrls/profile/hklm_profile.h"
 #include "support/page_test_host.h"
+#include "tests/support/split/split_test_support.h"
 
 namespace page_test {
 namespace {
@@ -22,7 +23,7 @@ class SplitPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Page_Split::ResetUnitStateForTest();
+    ResetSplitUnitStateForTest();
     m_profile.SetRegistryKey("Tavelon");
   }
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "common/usb/usb_test_hooks.h"
-#include "tests/support/machine_clock.h"
 #include "platform/clock/clock.h"
-#include "tests/support/find_machine.h"
 #include "platform/kernel/overlapped.h"
+#include "tests/support/find_machine.h"
+#include "tests/support/machine_clock.h"
+#include "tests/support/usb/usb_test_support.h"
 
 std::string TransportName(termsim::TransportKind kind) {
   switch (kind) {

@@ -8,6 +8,7 @@
 #include "app/automation/main_dlg_auto_proxy.h"
 #include "platform/registry/registry.h"
 #include "support/scratch_dir.h"
+#include "tests/support/registry/registry_test_support.h"
 
 namespace {
 

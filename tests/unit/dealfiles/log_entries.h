@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "common/log/log_test_hooks.h"
 #include "common/log/logentry.h"
 #include "platform/kernel/thread.h"
+#include "tests/support/log/log_test_support.h"
 
 class LogEntriesTest : public ::testing::Test {
  public:

@@ -13,12 +13,12 @@ namespace debug_test {
 class DebugCapture {
  public:
   DebugCapture() {
-    platform::kernel::SetDebugOutputCaptureForTest([this](const std::string& text) {
+    platform::kernel::SetDebugOutputSink([this](const std::string& text) {
       std::lock_guard<std::mutex> hold(m_lock);
       m_pieces.push_back(text);
     });
   }
-  ~DebugCapture() { platform::kernel::SetDebugOutputCaptureForTest(nullptr); }
+  ~DebugCapture() { platform::kernel::SetDebugOutputSink(nullptr); }
   DebugCapture(const DebugCapture&) = delete;
   DebugCapture& operator=(const DebugCapture&) = delete;
 

@@ -58,11 +58,11 @@ inline HGLOBAL MakeDib(const DibLayout& s) {
 class DibTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::kernel::SetDebugOutputCaptureForTest([this](const std::string& text) { trace += text; });
+    platform::kernel::SetDebugOutputSink([this](const std::string& text) { trace += text; });
     ::SetLastError(0);
   }
   void TearDown() override {
-    platform::kernel::SetDebugOutputCaptureForTest({});
+    platform::kernel::SetDebugOutputSink({});
     MyTrace(-100, "reset\n");
   }
 

@@ -18,11 +18,11 @@ using ::testing::IsEmpty;
 class MyTraceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::kernel::SetDebugOutputCaptureForTest([this](const std::string& text) { lines.push_back(text); });
+    platform::kernel::SetDebugOutputSink([this](const std::string& text) { lines.push_back(text); });
     MyTrace(-100, "reset\n");  // the level is shared by the whole process
     lines.clear();
   }
-  void TearDown() override { platform::kernel::SetDebugOutputCaptureForTest({}); }
+  void TearDown() override { platform::kernel::SetDebugOutputSink({}); }
 
   std::vector<std::string> lines;
 };

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "common/log/log_test_hooks.h"
 #include "common/log/logentry.h"
 #include "mfcctrls/imaging/image_processors.h"
 #include "platform/kernel/thread.h"
+#include "tests/support/log/log_test_support.h"
 
 // An image whose pixels are letters: "ABC/DEF" is 3 x 2, each pixel's red byte its letter,
 // green and blue derived from it, reserved 0x11 (so that a test sees where it was copied).

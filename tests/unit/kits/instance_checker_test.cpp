@@ -21,6 +21,7 @@
 #include "platform/kits/instance_checker.h"
 #include "platform/types/winerror.h"
 #include "platform/user/winuser.h"
+#include "tests/support/kernel/kernel_test_support.h"
 
 extern char** environ;
 

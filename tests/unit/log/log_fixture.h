@@ -11,24 +11,24 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "common/log/log_test_hooks.h"
 #include "platform/clock/clock.h"
 #include "platform/kernel/console.h"
 #include "support/scratch_dir.h"
+#include "tests/support/log/log_test_support.h"
 
 class LogTest : public ::testing::Test {
  public:
   void SetUp() override {
     LogResetForTest();
     platform::clock::SetRate(0.0);
-    platform::kernel::SetConsoleCaptureForTest([this](const std::string& bytes) { console += bytes; });
+    platform::kernel::SetConsoleSink([this](const std::string& bytes) { console += bytes; });
     LogSetFlags(0, 0x2);
     path = dir / "Tavelon.txt";
     LogSetFileName(WindowsPath(path).c_str());
   }
   void TearDown() override {
     LogResetForTest();
-    platform::kernel::SetConsoleCaptureForTest(nullptr);
+    platform::kernel::SetConsoleSink(nullptr);
     platform::clock::ResetTestMode();
   }
 

@@ -9,6 +9,7 @@
 
 #include "pipe_fixture.h"
 #include "platform/kernel/overlapped.h"
+#include "tests/support/kernel/kernel_test_support.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/named_pipe.h"
 #include "platform/kernel/sync.h"
+#include "tests/support/kernel/kernel_test_support.h"
 
 class PipeTest : public ::testing::Test {
  protected:

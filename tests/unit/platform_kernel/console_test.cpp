@@ -7,7 +7,7 @@
 namespace {
 
 TEST(Console, WithoutAConsoleWritesFailSilently) {
-  platform::kernel::SetConsoleCaptureForTest(nullptr);
+  platform::kernel::SetConsoleSink(nullptr);
   EXPECT_EQ(GetStdHandle(STD_OUTPUT_HANDLE), nullptr);
   DWORD written = 5;
   EXPECT_FALSE(WriteConsoleA(GetStdHandle(STD_OUTPUT_HANDLE), "x", 1, &written, nullptr));
@@ -17,7 +17,7 @@ TEST(Console, WithoutAConsoleWritesFailSilently) {
 
 TEST(Console, CapturedConsoleGetsTextAndColours) {
   std::string out;
-  platform::kernel::SetConsoleCaptureForTest([&out](const std::string& bytes) { out += bytes; });
+  platform::kernel::SetConsoleSink([&out](const std::string& bytes) { out += bytes; });
   HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
   ASSERT_NE(console, nullptr);
   EXPECT_EQ(GetStdHandle(STD_INPUT_HANDLE), nullptr);
@@ -28,7 +28,7 @@ TEST(Console, CapturedConsoleGetsTextAndColours) {
   EXPECT_EQ(written, 6u);
   SetConsoleTextAttribute(console, 7);
   EXPECT_EQ(out, "\x1b[0;91malarm\n\x1b[0m");
-  platform::kernel::SetConsoleCaptureForTest(nullptr);
+  platform::kernel::SetConsoleSink(nullptr);
   EXPECT_FALSE(WriteConsoleA(console, "x", 1, &written, nullptr)) << "the old handle went with the console";
 }
 

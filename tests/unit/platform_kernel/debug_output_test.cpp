@@ -13,11 +13,11 @@ namespace {
 
 TEST(DebugOutput, TextArrivesExactlyAsGiven) {
   std::string out;
-  platform::kernel::SetDebugOutputCaptureForTest([&out](const std::string& text) { out += text; });
+  platform::kernel::SetDebugOutputSink([&out](const std::string& text) { out += text; });
   OutputDebugStringA("location: ");
   OutputDebugStringA("text\r\n");
   OutputDebugStringA(nullptr);
-  platform::kernel::SetDebugOutputCaptureForTest(nullptr);
+  platform::kernel::SetDebugOutputSink(nullptr);
   EXPECT_EQ(out, "location: text\r\n");
 }
 

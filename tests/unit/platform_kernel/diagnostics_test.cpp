@@ -25,7 +25,7 @@ class DiagnosticsTest : public ::testing::Test {
   void SetUp() override { g_entries.clear(); }
   void TearDown() override {
     platform::SetDiagnosticSink(nullptr);
-    platform::kernel::SetDebugOutputCaptureForTest({});
+    platform::kernel::SetDebugOutputSink({});
   }
 };
 
@@ -46,7 +46,7 @@ TEST_F(DiagnosticsTest, EntriesReachTheInstalledSinkFormatted) {
 
 TEST_F(DiagnosticsTest, WithoutASinkEntriesGoToTheDebuggerOutput) {
   std::vector<std::string> output;
-  platform::kernel::SetDebugOutputCaptureForTest([&](const std::string& text) { output.push_back(text); });
+  platform::kernel::SetDebugOutputSink([&](const std::string& text) { output.push_back(text); });
   platform::SetDiagnosticSink(Record);
   platform::SetDiagnosticSink(nullptr);
   platform::Diagnose('W', 12, "ddx.cpp", "No control %d to bind\n", 1002);

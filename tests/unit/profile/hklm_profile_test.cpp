@@ -10,6 +10,7 @@
 
 #include "platform/afx/app_name.h"
 #include "support/scratch_dir.h"
+#include "tests/support/registry/registry_test_support.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "platform/registry/registry.h"
 #include "support/scratch_dir.h"
+#include "tests/support/registry/registry_test_support.h"
 
 class RegistryTest : public ::testing::Test {
  public:

@@ -1,4 +1,4 @@
-#include "common/log/log_test_hooks.h"
+#include "tests/support/log/log_test_support.h"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
 // For tests and measurements only: what the log keeps, and a way back to its start.
+// Linked only by tests, benchmarks and fuzz targets, never by the program.
 #pragma once
 
 #include <cstddef>
