@@ -2,12 +2,20 @@
 
 #include <cstdarg>
 
+#include "mfcctrls/dib/my_trace_level.h"
 #include "platform/afx/afx_debug.h"
 #include "platform/kernel/winprintf.h"
 
-namespace {
+namespace my_trace {
 
 int g_level = 0;
+
+}  // namespace my_trace
+
+using my_trace::g_level;
+
+namespace {
+
 char g_message[kMyTraceMessageSize];
 
 // As stored: levels 2 and 3, and 8 and 9, share their bars.
@@ -39,5 +47,3 @@ void MyTrace(int indentChange, const char* format, ...) {
   if (g_level < 0) g_level = 0;
   if (g_level > kMyTraceMaxLevel) g_level = kMyTraceMaxLevel;
 }
-
-int MyTraceLevel() { return g_level; }

@@ -20,6 +20,3 @@ void MyTrace(int indentChange, const char* format, ...)
 // The fields of an exception record and, for an access fault, what the memory manager
 // says about the page it touched, in plain words. Nothing in the program calls it.
 void TraceExceptionRecord(const EXCEPTION_RECORD* record);
-
-// Test hook: the current level.
-int MyTraceLevel();

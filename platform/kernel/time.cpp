@@ -7,7 +7,20 @@
 #include <string>
 
 #include "platform/clock/clock.h"
+#include "platform/kernel/fixed_system_time.h"
 #include "platform/kernel/handles.h"
+
+namespace platform::kernel {
+
+FixedSystemTime& TheFixedSystemTime() {
+  static FixedSystemTime state;
+  return state;
+}
+
+}  // namespace platform::kernel
+
+using platform::kernel::FixedSystemTime;
+using platform::kernel::TheFixedSystemTime;
 
 namespace {
 
@@ -17,18 +30,6 @@ constexpr std::int64_t kTicksPerDay = kTicksPerSecond * 86400;
 constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
 constexpr std::int64_t kUnixEpochDays = 134'774;
 constexpr std::uint64_t kMaxFileTime = 0x7FFF'FFFF'FFFF'FFFFull;
-
-struct TestTime {
-  std::mutex lock;
-  bool fixed = false;
-  ULONGLONG utc = 0;
-  std::uint64_t at_ms = 0;
-};
-
-TestTime& TheTestTime() {
-  static TestTime state;
-  return state;
-}
 
 ULONGLONG ToU64(const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
@@ -130,7 +131,7 @@ ULONGLONG RealNow() {
 // CLOCK_REALTIME, or the test time moved on by the project clock.
 void GetSystemTimeAsFileTime(FILETIME* time) {
   if (!time) return;
-  TestTime& t = TheTestTime();
+  FixedSystemTime& t = TheFixedSystemTime();
   {
     std::lock_guard<std::mutex> hold(t.lock);
     if (t.fixed) {
@@ -239,20 +240,6 @@ std::int64_t Mktime64(std::tm* fields) {
   const std::time_t t = mktime(fields);
   if (fields->tm_wday == -1 || t < 0 || t > kMaxTime64) return -1;
   return static_cast<std::int64_t>(t);
-}
-
-void SetTestSystemTime(ULONGLONG utc) {
-  TestTime& t = TheTestTime();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.fixed = true;
-  t.utc = utc;
-  t.at_ms = platform::clock::NowMs();
-}
-
-void ClearTestSystemTime() {
-  TestTime& t = TheTestTime();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.fixed = false;
 }
 
 void SetTimeZone(const char* tz) {

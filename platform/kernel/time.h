@@ -42,10 +42,6 @@ bool Localtime64(std::int64_t t, std::tm* out);
 // when it cannot be represented or lies outside 0..kMaxTime64.
 std::int64_t Mktime64(std::tm* fields);
 
-// Test hooks. SetTestSystemTime fixes the system time to utc (100-ns units since 1601) at
-// this moment of the project clock; ClearTestSystemTime returns to the real time.
-void SetTestSystemTime(ULONGLONG utc);
-void ClearTestSystemTime();
 // Sets the time zone as a TZ string ("UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"); null restores
 // the zone the process started with. Not safe while other threads convert times.
 void SetTimeZone(const char* tz);

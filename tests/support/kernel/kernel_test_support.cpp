@@ -1,5 +1,7 @@
 #include "tests/support/kernel/kernel_test_support.h"
 
+#include "platform/clock/clock.h"
+#include "platform/kernel/fixed_system_time.h"
 #include "platform/kernel/pipe_peer_uid.h"
 
 namespace platform::kernel {
@@ -8,6 +10,20 @@ void SetPipePeerUidForTesting(std::optional<DWORD> uid) {
   PeerUid& p = ThePeerUid();
   std::lock_guard<std::mutex> hold(p.lock);
   p.forced = uid;
+}
+
+void SetTestSystemTime(ULONGLONG utc) {
+  FixedSystemTime& t = TheFixedSystemTime();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.fixed = true;
+  t.utc = utc;
+  t.at_ms = platform::clock::NowMs();
+}
+
+void ClearTestSystemTime() {
+  FixedSystemTime& t = TheFixedSystemTime();
+  std::lock_guard<std::mutex> hold(t.lock);
+  t.fixed = false;
 }
 
 }  // namespace platform::kernel

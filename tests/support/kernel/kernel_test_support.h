@@ -1,5 +1,4 @@
-// For tests only: the uid every pipe peer must have; nullopt restores the default, this
-// process's effective uid. Tests run as root, so they simulate a foreign peer this way.
+// For tests only: what the kernel layer takes from the system, put in the tests' hands.
 // Linked only by tests, never by the program.
 #pragma once
 
@@ -9,6 +8,13 @@
 
 namespace platform::kernel {
 
+// The uid every pipe peer must have; nullopt restores the default, this process's
+// effective uid. Tests run as root, so they simulate a foreign peer this way.
 void SetPipePeerUidForTesting(std::optional<DWORD> uid);
+
+// SetTestSystemTime fixes the system time to utc (100-ns units since 1601) at this moment
+// of the project clock; ClearTestSystemTime returns to the real time.
+void SetTestSystemTime(ULONGLONG utc);
+void ClearTestSystemTime();
 
 }  // namespace platform::kernel

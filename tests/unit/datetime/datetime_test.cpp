@@ -8,6 +8,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/kernel/time.h"
+#include "tests/support/kernel/kernel_test_support.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/debug_output.h"
+#include "tests/support/dib/dib_test_support.h"
 
 namespace {
 

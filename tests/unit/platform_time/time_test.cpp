@@ -6,6 +6,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/kernel/handles.h"
+#include "tests/support/kernel/kernel_test_support.h"
 
 namespace {
 
