@@ -1,6 +1,4 @@
 // What the standard controls share: notifications and the colour and font protocol.
-#include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/api_messages.h"
@@ -41,14 +39,6 @@ int FontHeight(HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
-}
-
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
-  if (!size || !buffer) return 0;
-  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
-  reinterpret_cast<char*>(buffer)[n] = '\0';
-  return static_cast<LRESULT>(n);
 }
 
 bool FontAndTextMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {

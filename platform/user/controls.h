@@ -40,8 +40,6 @@ HFONT ControlFont(HFONT given);
 DWORD StyleOf(HWND hwnd);
 // Height in pixels of a control's font (or the system's dialog font).
 int FontHeight(HFONT font);
-// WM_GETTEXT into a buffer of `size` characters; returns the characters copied.
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 // WM_SETFONT, WM_GETFONT, WM_SETTEXT and WM_ENABLE as the button and static controls
 // handle them: the font kept in `font`, a repaint on a change. False for other messages.
 bool FontAndTextMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);

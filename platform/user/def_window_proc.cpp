@@ -11,7 +11,6 @@
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
 #include "platform/display/display.h"
-#include "platform/user/controls.h"
 #include "platform/user/internal.h"
 #include "platform/user/scroll_bars.h"
 #include "platform/user/window_class.h"

@@ -82,6 +82,8 @@ void ComputeClientArea(const WindowPtr& w);
 
 // Window text and style helpers (window_long.cpp).
 void SetStyle(const WindowPtr& w, int index, DWORD value);
+// WM_GETTEXT into a buffer of `size` characters; returns the characters copied.
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 
 // The dialog manager (dialog_manager.cpp): a focus change inside a dialog moves the
 // default-button look between push buttons.

@@ -1,5 +1,6 @@
 // Window longs and texts: Get/SetWindowLongPtrA and the window text functions map to the
 // fields of our window objects (texts through WM_GETTEXT / WM_SETTEXT).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kernel/handles.h"
@@ -37,6 +38,14 @@ T WriteExtra(Window& w, int index, T value) {
 }
 
 }  // namespace
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  if (!size || !buffer) return 0;
+  std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+  reinterpret_cast<char*>(buffer)[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
 
 // Style changes tell the window (WM_STYLECHANGING / WM_STYLECHANGED) and nothing else:
 // no WM_SHOWWINDOW or WM_ENABLE. A changed WS_VISIBLE bit still shows or hides the window
