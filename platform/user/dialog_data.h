@@ -18,6 +18,8 @@ struct DialogData : ControlData {
 };
 
 DialogData* DialogOf(HWND dialog);
+bool IsDialogWindow(const Window& w);
+bool DialogEnded(HWND dialog);
 
 // Base units of a template's font (DS_SETFONT), or of the system font.
 struct DialogFont {
@@ -34,5 +36,7 @@ RECT DialogUnitsToPixels(const RECT& units, SIZE base);
 HWND NavigationRoot(HWND dialog);
 void DialogSetFocus(HWND control);
 bool IsPushButtonCode(LRESULT code);
+// Called by the window core's SetFocus with the focus before and after.
+void DialogFocusChanged(HWND old_focus, HWND new_focus);
 
 }  // namespace platform::user

@@ -14,6 +14,13 @@
 #include "platform/user/winuser_styles.h"
 
 namespace platform::user {
+
+// The dialog manager sits above the window core, so the core reaches its focus handling
+// (the default-button look follows the focus) through a weak reference: it is there
+// whenever the program links the dialog manager, whose library sees to that, and without
+// it there are no dialogs to tell.
+void DialogFocusChanged(HWND old_focus, HWND new_focus) __attribute__((weak));
+
 namespace {
 
 void RaiseInStack(const WindowPtr& w) {
@@ -102,7 +109,7 @@ HWND SetFocus(HWND hwnd) {
   if (!hwnd) {
     input.focus = nullptr;
     if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, 0, 0);
-    DialogFocusChanged(old, nullptr);
+    if (&DialogFocusChanged) DialogFocusChanged(old, nullptr);
     return old;
   }
   WindowPtr w = Find(hwnd);
@@ -115,7 +122,7 @@ HWND SetFocus(HWND hwnd) {
   input.focus = hwnd;
   if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (input.focus == hwnd && IsWindow(hwnd)) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  DialogFocusChanged(old, hwnd);
+  if (&DialogFocusChanged) DialogFocusChanged(old, hwnd);
   return old;
 }
 

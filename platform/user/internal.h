@@ -85,12 +85,6 @@ void SetStyle(const WindowPtr& w, int index, DWORD value);
 // WM_GETTEXT into a buffer of `size` characters; returns the characters copied.
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 
-// The dialog manager (dialog_manager.cpp): a focus change inside a dialog moves the
-// default-button look between push buttons.
-void DialogFocusChanged(HWND old_focus, HWND new_focus);
-bool IsDialogWindow(const Window& w);
-bool DialogEnded(HWND dialog);
-
 // Non-client area (frame.cpp).
 LRESULT FrameHitTest(const WindowPtr& w, POINT screen);
 void PaintFrame(const WindowPtr& w);
