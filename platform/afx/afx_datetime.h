@@ -7,7 +7,7 @@
 #include "platform/afx/afx_monthcal.h"
 #include "platform/afx/afx_oledatetime.h"
 #include "platform/afx/afx_wnd.h"
-#include "platform/user/datetime_picker.h"
+#include "platform/comctl/datetime_picker.h"
 
 class CDateTimeCtrl : public CWnd {
   DECLARE_DYNAMIC(CDateTimeCtrl)

@@ -1,6 +1,6 @@
 #include "platform/afx/afx_header.h"
 
-#include "platform/user/common_controls.h"
+#include "platform/comctl/common_controls.h"
 
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 

@@ -5,7 +5,7 @@
 
 #include "platform/afx/afx_imagelist.h"
 #include "platform/afx/afx_wnd.h"
-#include "platform/user/header_control.h"
+#include "platform/comctl/header_control.h"
 
 class CHeaderCtrl : public CWnd {
   DECLARE_DYNAMIC(CHeaderCtrl)

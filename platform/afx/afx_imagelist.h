@@ -5,7 +5,7 @@
 #include "platform/afx/afx_dc.h"
 #include "platform/afx/afx_gdiobj.h"
 #include "platform/afx/afx_runtime.h"
-#include "platform/user/image_list.h"
+#include "platform/comctl/image_list.h"
 
 class CImageList : public CObject {
   DECLARE_DYNAMIC(CImageList)

@@ -1,6 +1,6 @@
 #include "platform/afx/afx_listctrl.h"
 
-#include "platform/user/common_controls.h"
+#include "platform/comctl/common_controls.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 

@@ -8,7 +8,7 @@
 #include "platform/afx/afx_header.h"
 #include "platform/afx/afx_imagelist.h"
 #include "platform/afx/afx_wnd.h"
-#include "platform/user/list_view.h"
+#include "platform/comctl/list_view.h"
 
 class CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)

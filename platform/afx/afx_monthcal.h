@@ -3,7 +3,7 @@
 
 #include "platform/afx/afx_oledatetime.h"
 #include "platform/afx/afx_wnd.h"
-#include "platform/user/month_calendar.h"
+#include "platform/comctl/month_calendar.h"
 
 class CMonthCalCtrl : public CWnd {
   DECLARE_DYNAMIC(CMonthCalCtrl)

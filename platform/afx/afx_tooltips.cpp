@@ -2,9 +2,9 @@
 #include "platform/afx/afx_tooltips.h"
 
 #include "platform/afx/afx_wnd.h"
+#include "platform/comctl/common_controls.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/common_controls.h"
 #include "platform/user/winuser_styles.h"
 
 INT_PTR CWnd::OnToolHitTest(CPoint, TOOLINFOA*) const { return -1; }

@@ -9,8 +9,8 @@
 // the call (the tooltip keeps a copy; nothing is freed).
 #pragma once
 
+#include "platform/comctl/tooltip_control.h"
 #include "platform/types/wintypes.h"
-#include "platform/user/tooltip_control.h"
 
 namespace platform::afx {
 

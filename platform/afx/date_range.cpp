@@ -1,7 +1,7 @@
 #include "platform/afx/date_range.h"
 
+#include "platform/comctl/month_calendar.h"
 #include "platform/user/api_messages.h"
-#include "platform/user/month_calendar.h"
 
 namespace platform::afx {
 namespace {

@@ -1,7 +1,7 @@
 #include "header_fixture.h"
 
 #include "platform/clock/clock.h"
-#include "platform/user/common_controls.h"
+#include "platform/comctl/common_controls.h"
 
 namespace header_test {
 namespace {

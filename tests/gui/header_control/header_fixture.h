@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
+#include "platform/comctl/header_control.h"
+#include "platform/comctl/image_list.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/header_control.h"
-#include "platform/user/image_list.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
 

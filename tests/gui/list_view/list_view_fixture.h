@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/header_control.h"
-#include "platform/user/list_view.h"
+#include "platform/comctl/header_control.h"
+#include "platform/comctl/list_view.h"
 #include "platform/user/winuser.h"
 
 namespace list_view_test {

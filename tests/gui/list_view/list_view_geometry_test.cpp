@@ -1,8 +1,8 @@
 // Rectangles, hit tests, autosize widths and scrolling, all read from the header's widths
 // and order at the time of asking.
 #include "list_view_fixture.h"
+#include "platform/comctl/image_list.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user/image_list.h"
 
 namespace list_view_test {
 namespace {

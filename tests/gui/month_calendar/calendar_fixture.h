@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/user/datetime_picker.h"
-#include "platform/user/month_calendar.h"
-#include "platform/user/month_calendar_internal.h"
+#include "platform/comctl/datetime_picker.h"
+#include "platform/comctl/month_calendar.h"
+#include "platform/comctl/month_calendar_internal.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
 

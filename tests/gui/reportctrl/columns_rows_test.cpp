@@ -1,8 +1,8 @@
 // Columns from the definition text, rows with their records, colours, images, moves.
 #include <functional>
 
+#include "platform/comctl/common_controls.h"
 #include "platform/display/display.h"
-#include "platform/user/common_controls.h"
 #include "platform/user/window_system.h"
 #include "report_fixture.h"
 

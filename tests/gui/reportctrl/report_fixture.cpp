@@ -3,9 +3,9 @@
 #include "support/headless_host.h"
 
 #include "platform/clock/clock.h"
+#include "platform/comctl/common_controls.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/user/common_controls.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/window_system.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/comctl/tooltip_control.h"
 #include "platform/display/headless.h"
 #include "platform/gdi/user_draw.h"
-#include "platform/user/tooltip_control.h"
 #include "support/headless_host.h"
 #include "tooltip_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "mfcctrls/xlistctrl/xlistmsgs.h"
-#include "platform/user/image_list.h"
+#include "platform/comctl/image_list.h"
 #include "xheader_fixture.h"
 
 namespace xheader_test {

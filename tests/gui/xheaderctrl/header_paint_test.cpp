@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/user/image_list.h"
+#include "platform/comctl/image_list.h"
 #include "platform/user/window_system.h"
 #include "xheader_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "platform/comctl/common_controls.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/user/common_controls.h"
 #include "platform/user/system_parameters.h"
 #include "platform/user/window_system.h"
 

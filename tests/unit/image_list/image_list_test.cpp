@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "platform/comctl/image_list.h"
 #include "platform/gdi/dib_format.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user_draw.h"
-#include "platform/user/image_list.h"
 
 namespace {
 

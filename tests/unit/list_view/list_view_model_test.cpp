@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/list_view_model.h"
+#include "platform/comctl/list_view_model.h"
 
 using platform::user::ListViewItem;
 using platform::user::ListViewItems;
