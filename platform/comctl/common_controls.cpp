@@ -7,7 +7,7 @@
 #include "platform/comctl/month_calendar.h"
 #include "platform/comctl/tooltip_control.h"
 #include "platform/user/api_input.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/internal.h"
 #include "platform/user/window_class.h"
 #include "platform/user/winuser_styles.h"

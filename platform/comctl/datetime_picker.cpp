@@ -20,7 +20,7 @@
 #include "platform/user/api_paint.h"
 #include "platform/user/api_rect.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/internal.h"
 #include "platform/user/metrics.h"
 #include "platform/user/window_class.h"

@@ -8,7 +8,7 @@
 #include "platform/comctl/datetime_format.h"
 #include "platform/comctl/datetime_picker.h"
 #include "platform/comctl/month_calendar_internal.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 
 namespace platform::user::picker {
 

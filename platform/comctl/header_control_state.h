@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/comctl/header_control.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 
 namespace platform::user {
 

@@ -11,7 +11,7 @@
 #include "platform/user/api_messages.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/winuser_styles.h"
 
 namespace platform::user {

@@ -7,7 +7,7 @@
 #include "platform/comctl/list_view_state.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/internal.h"
 #include "platform/user/winuser_styles.h"
 

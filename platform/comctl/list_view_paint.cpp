@@ -12,7 +12,7 @@
 #include "platform/gdi/user_draw.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 
 namespace platform::user {
 namespace {

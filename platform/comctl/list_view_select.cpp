@@ -4,7 +4,7 @@
 // identity after each notification.
 #include "platform/comctl/list_view_state.h"
 #include "platform/user/api_paint.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 
 namespace platform::user {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/comctl/month_calendar.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 
 namespace platform::user::monthcal {
 

@@ -1,4 +1,4 @@
-#include "platform/user/edit_buffer.h"
+#include "platform/user/controls/edit_buffer.h"
 
 #include <algorithm>
 #include <cctype>

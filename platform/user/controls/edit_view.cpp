@@ -1,4 +1,4 @@
-#include "platform/user/edit_view.h"
+#include "platform/user/controls/edit_view.h"
 
 #include <algorithm>
 

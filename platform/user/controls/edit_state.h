@@ -2,8 +2,8 @@
 // the window procedure is in edit_control.cpp.
 #pragma once
 
-#include "platform/user/edit_buffer.h"
-#include "platform/user/edit_view.h"
+#include "platform/user/controls/edit_buffer.h"
+#include "platform/user/controls/edit_view.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

@@ -1,4 +1,4 @@
-#include "platform/user/list_model.h"
+#include "platform/user/controls/list_model.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,7 +1,7 @@
 // Registration of the standard controls' classes.
 #include "platform/user/api_input.h"
-#include "platform/user/combo_state.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/combo_state.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/window_class.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_styles.h"

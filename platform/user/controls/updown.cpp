@@ -18,7 +18,7 @@
 #include "platform/user/api_messages.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/internal.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"

@@ -2,7 +2,7 @@
 // is in listbox.cpp.
 #pragma once
 
-#include "platform/user/list_model.h"
+#include "platform/user/controls/list_model.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

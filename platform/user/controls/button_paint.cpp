@@ -1,11 +1,11 @@
-#include "platform/user/button_paint.h"
+#include "platform/user/controls/button_paint.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user_draw.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"
 #include "platform/user/winuser_styles.h"
