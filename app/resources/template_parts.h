@@ -2,7 +2,7 @@
 // each template reads as its table of controls.
 #pragma once
 
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/winuser.h"
 
 namespace app::resources {

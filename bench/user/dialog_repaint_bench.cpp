@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/display/display.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
 

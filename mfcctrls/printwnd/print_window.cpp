@@ -16,8 +16,8 @@
 #include "mfcctrls/printwnd/window_capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_windows.h"
+#include "platform/user/dialogs/api_dialogs.h"
 
 namespace {
 

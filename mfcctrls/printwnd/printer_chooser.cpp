@@ -1,10 +1,10 @@
 #include "mfcctrls/printwnd/printer_chooser.h"
 
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/api_dialogs.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/winuser.h"
 
 namespace printwnd {

@@ -4,7 +4,7 @@
 #include "platform/afx/afx_ddx.h"
 #include "platform/kernel/diagnostics.h"
 #include "platform/kernel/handles.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/dialog_data.h"
 #include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/afx/afx_wnd.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 namespace platform::afx {
 namespace {

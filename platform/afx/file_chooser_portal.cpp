@@ -9,7 +9,7 @@
 #include "platform/kernel/diagnostics.h"
 #include "platform/portal/file_chooser_call.h"
 #include "platform/portal/file_uri.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 
 namespace platform::afx {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/afx/app_name.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CMessageBoxDialog, CDialog)

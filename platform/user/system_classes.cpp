@@ -2,7 +2,6 @@
 // once, on the first use of the class registry.
 #include <mutex>
 
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_input.h"
 #include "platform/user/internal.h"
 #include "platform/user/window_class.h"

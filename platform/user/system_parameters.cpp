@@ -4,7 +4,8 @@
 
 #include "platform/kernel/handles.h"
 #include "platform/types/winerror.h"
-#include "platform/user/winuser.h"
+#include "platform/user/api_paint.h"
+#include "platform/user/winuser_styles.h"
 
 namespace {
 std::atomic<BOOL> g_drag_full_windows{TRUE};

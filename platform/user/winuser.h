@@ -5,13 +5,13 @@
 #pragma once
 
 #include "platform/gdi/user_draw.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_icons.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_rect.h"
 #include "platform/user/api_windows.h"
+#include "platform/user/dialogs/api_dialogs.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"
 #include "platform/user/winuser_styles.h"

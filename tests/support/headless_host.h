@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/display/headless.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
 

@@ -19,7 +19,7 @@
 #include "mfcctrls/dialogs/status_dialog.h"
 #include "platform/clock/clock.h"
 #include "platform/display/headless.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 #include "support/find_machine.h"
 #include "support/log_capture.h"

@@ -4,7 +4,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 
 namespace dtedit_test {

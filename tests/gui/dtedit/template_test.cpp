@@ -1,7 +1,7 @@
 // A control that a dialog template made as a platform picker and the class took over: it
 // is made again with its children, keeping its place, id, focus and order.
 #include "dtedit_fixture.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 namespace dtedit_test {
 namespace {

@@ -2,7 +2,7 @@
 // during creation, untouched by Enter, Esc and their own saved position, and a failed
 // creation that leaves nothing half made.
 #include "framework_fixture.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/dialog_data.h"
 
 namespace framework_test {
 namespace {

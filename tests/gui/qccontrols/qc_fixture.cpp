@@ -6,7 +6,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 
 namespace qc_test {
 BEGIN_MESSAGE_MAP(Host, CDialog)

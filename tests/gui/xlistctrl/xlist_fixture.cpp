@@ -6,7 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window_system.h"
 
 namespace xlist_test {

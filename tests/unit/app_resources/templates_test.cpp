@@ -5,7 +5,7 @@
 
 #include "app/resources/register_resources.h"
 #include "app/resources/resource.h"
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/winuser.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/api_dialogs.h"
+#include "platform/user/dialogs/dialog_data.h"
 #include "platform/user/internal.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"

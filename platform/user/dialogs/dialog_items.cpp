@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/kernel/handles.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
+#include "platform/user/dialogs/api_dialogs.h"
 #include "platform/user/internal.h"
 #include "platform/user/winuser_controls.h"
 

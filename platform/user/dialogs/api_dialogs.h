@@ -6,7 +6,7 @@
 // EndDialog; a WM_QUIT taken by that loop ends it and is posted again for the outer loop.
 #pragma once
 
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/winuser_types.h"
 
 using LPCDLGTEMPLATEA = const platform::user::DialogTemplate*;

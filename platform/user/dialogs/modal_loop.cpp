@@ -3,10 +3,10 @@
 #include <atomic>
 
 #include "platform/clock/clock.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/api_dialogs.h"
+#include "platform/user/dialogs/dialog_data.h"
 #include "platform/user/internal.h"
 #include "platform/user/thread_queue.h"
 #include "platform/user/window_system.h"

@@ -1,7 +1,7 @@
 // The dialog manager's state of one dialog, and the helpers its parts share.
 #pragma once
 
-#include "platform/user/dialog_template.h"
+#include "platform/user/dialogs/dialog_template.h"
 #include "platform/user/window.h"
 
 namespace platform::user {

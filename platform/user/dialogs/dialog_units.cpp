@@ -2,9 +2,9 @@
 // being a quarter of the font's average character width and one vertical unit an eighth
 // of its height, measured through the drawing layer at 96 DPI.
 #include "platform/gdi/gdi.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_paint.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/api_dialogs.h"
+#include "platform/user/dialogs/dialog_data.h"
 #include "platform/user/winuser_styles.h"
 
 namespace platform::user {

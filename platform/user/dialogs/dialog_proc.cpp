@@ -3,11 +3,11 @@
 // across hiding and activation, Esc/close as IDCANCEL, the default button, the font).
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/user_draw.h"
-#include "platform/user/api_dialogs.h"
 #include "platform/user/api_input.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_windows.h"
-#include "platform/user/dialog_data.h"
+#include "platform/user/dialogs/api_dialogs.h"
+#include "platform/user/dialogs/dialog_data.h"
 #include "platform/user/internal.h"
 #include "platform/user/winuser_controls.h"
 #include "platform/user/winuser_messages.h"
