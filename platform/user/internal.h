@@ -1,5 +1,5 @@
 // Functions the parts of the window system call on each other: painting bookkeeping,
-// focus and capture clean-up, top-level presentation and the dialog manager's hooks.
+// focus and capture clean-up, top-level presentation.
 #pragma once
 
 #include <array>
