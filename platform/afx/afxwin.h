@@ -10,7 +10,7 @@
 #include "platform/afx/afx_ddx.h"
 #include "platform/afx/afx_debug.h"
 #include "platform/afx/afx_dialog.h"
-#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/filedialog/afx_filedialog.h"
 #include "platform/afx/afx_header.h"
 #include "platform/afx/afx_imagelist.h"
 #include "platform/afx/afx_listctrl.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/filedialog/afx_filedialog.h"
 
 namespace {
 

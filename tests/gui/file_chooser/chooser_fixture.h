@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
-#include "platform/afx/file_chooser_builtin.h"
+#include "platform/afx/filedialog/file_chooser_builtin.h"
 
 namespace file_chooser_test {
 

@@ -6,7 +6,7 @@
 
 #include "chooser_fixture.h"
 #include "fake_portal.h"
-#include "platform/afx/file_chooser_portal.h"
+#include "platform/afx/filedialog/file_chooser_portal.h"
 #include "platform/clock/clock.h"
 #include "platform/display/headless.h"
 #include "private_bus.h"

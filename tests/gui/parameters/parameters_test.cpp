@@ -8,7 +8,7 @@
 #include "app/pages/parameters/page_parameters.h"
 #include "app/pages/parameters/parameters_section.h"
 #include "app/resources/resource.h"
-#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/filedialog/afx_filedialog.h"
 #include "support/page_test_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/filedialog/afx_filedialog.h"
 
 namespace platform::afx {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/afx/file_chooser_setup.h"
+#include "platform/afx/filedialog/file_chooser_setup.h"
 
 namespace platform::afx {
 

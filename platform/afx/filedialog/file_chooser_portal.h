@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/afx/file_chooser_setup.h"
+#include "platform/afx/filedialog/file_chooser_setup.h"
 #include "platform/portal/file_chooser_request.h"
 
 namespace platform::afx {

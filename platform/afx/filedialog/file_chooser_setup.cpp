@@ -1,4 +1,4 @@
-#include "platform/afx/file_chooser_setup.h"
+#include "platform/afx/filedialog/file_chooser_setup.h"
 
 #include <filesystem>
 #include <system_error>

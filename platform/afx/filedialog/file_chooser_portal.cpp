@@ -1,4 +1,4 @@
-#include "platform/afx/file_chooser_portal.h"
+#include "platform/afx/filedialog/file_chooser_portal.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/afx/file_chooser_builtin.h"
+#include "platform/afx/filedialog/file_chooser_builtin.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/afx/afx_filedialog.h"
+#include "platform/afx/filedialog/afx_filedialog.h"
 
 #include <fnmatch.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/afx/afx_app.h"
-#include "platform/afx/file_chooser_builtin.h"
-#include "platform/afx/file_chooser_portal.h"
+#include "platform/afx/filedialog/file_chooser_builtin.h"
+#include "platform/afx/filedialog/file_chooser_portal.h"
 #include "platform/display/display.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
