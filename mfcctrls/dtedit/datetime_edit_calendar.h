@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/afx/afx_monthcal.h"
 #include "platform/afx/afxwin.h"
+#include "platform/afx/controls/afx_monthcal.h"
 
 class CDateTimeEditCtrl;
 

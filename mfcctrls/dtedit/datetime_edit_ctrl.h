@@ -10,8 +10,8 @@
 
 #include "mfcctrls/dtedit/datetime_edit_button.h"
 #include "mfcctrls/dtedit/datetime_edit_edit.h"
-#include "platform/afx/afx_datetime.h"
 #include "platform/afx/afxwin.h"
+#include "platform/afx/controls/afx_datetime.h"
 
 class CDateTimeEditCtrlCalendarWnd;
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "mfcctrls/reportctrl/report_row_states.h"
-#include "platform/afx/afx_header.h"
-#include "platform/afx/afx_imagelist.h"
-#include "platform/afx/afx_listctrl.h"
 #include "platform/afx/afxwin.h"
+#include "platform/afx/controls/afx_header.h"
+#include "platform/afx/controls/afx_imagelist.h"
+#include "platform/afx/controls/afx_listctrl.h"
 
 // Sent to the parent: wParam row, lParam the mouse message that changed the check box.
 #define WM_REPORT_CHECKCHANGED (WM_APP + 10000)

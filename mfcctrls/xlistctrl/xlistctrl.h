@@ -19,8 +19,8 @@
 #include "mfcctrls/xlistctrl/xheaderctrl.h"
 #include "mfcctrls/xlistctrl/xlistctrl_data.h"
 #include "mfcctrls/xlistctrl/xlistctrl_painters.h"
-#include "platform/afx/afx_listctrl.h"
 #include "platform/afx/afx_tooltips.h"
+#include "platform/afx/controls/afx_listctrl.h"
 
 class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   DECLARE_DYNAMIC(CXListCtrl)

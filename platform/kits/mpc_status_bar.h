@@ -3,7 +3,7 @@
 // already is; this class gives it the kit's name and run-time class.
 #pragma once
 
-#include "platform/afx/afx_statusbar.h"
+#include "platform/afx/controls/afx_statusbar.h"
 
 class MPCStatusBar : public CStatusBar {
   DECLARE_DYNAMIC(MPCStatusBar)

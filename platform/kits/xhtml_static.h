@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/afx/afx_controls.h"
+#include "platform/afx/controls/afx_controls.h"
 #include "platform/kits/html_text.h"
 
 class CXHTMLStatic : public CStatic {

@@ -1,6 +1,6 @@
-#include "platform/afx/afx_monthcal.h"
+#include "platform/afx/controls/afx_monthcal.h"
 
-#include "platform/afx/date_range.h"
+#include "platform/afx/controls/date_range.h"
 
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 

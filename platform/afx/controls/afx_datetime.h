@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/afx/afx_gdiobj.h"
-#include "platform/afx/afx_monthcal.h"
 #include "platform/afx/afx_oledatetime.h"
 #include "platform/afx/afx_wnd.h"
+#include "platform/afx/controls/afx_monthcal.h"
 #include "platform/comctl/datetime_picker.h"
 
 class CDateTimeCtrl : public CWnd {

@@ -1,4 +1,4 @@
-#include "platform/afx/afx_imagelist.h"
+#include "platform/afx/controls/afx_imagelist.h"
 
 #include <map>
 #include <memory>

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/afx/afx_header.h"
-#include "platform/afx/afx_imagelist.h"
 #include "platform/afx/afx_wnd.h"
+#include "platform/afx/controls/afx_header.h"
+#include "platform/afx/controls/afx_imagelist.h"
 #include "platform/comctl/list_view.h"
 
 class CListCtrl : public CWnd {

@@ -1,4 +1,4 @@
-#include "platform/afx/afx_statusbar.h"
+#include "platform/afx/controls/afx_statusbar.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/afx/afx_controls.h"
+#include "platform/afx/controls/afx_controls.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)

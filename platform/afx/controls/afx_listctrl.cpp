@@ -1,4 +1,4 @@
-#include "platform/afx/afx_listctrl.h"
+#include "platform/afx/controls/afx_listctrl.h"
 
 #include "platform/comctl/common_controls.h"
 

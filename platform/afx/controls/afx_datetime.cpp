@@ -1,6 +1,6 @@
-#include "platform/afx/afx_datetime.h"
+#include "platform/afx/controls/afx_datetime.h"
 
-#include "platform/afx/date_range.h"
+#include "platform/afx/controls/date_range.h"
 
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 

@@ -3,8 +3,8 @@
 // and reach DrawItem, which derived headers override.
 #pragma once
 
-#include "platform/afx/afx_imagelist.h"
 #include "platform/afx/afx_wnd.h"
+#include "platform/afx/controls/afx_imagelist.h"
 #include "platform/comctl/header_control.h"
 
 class CHeaderCtrl : public CWnd {

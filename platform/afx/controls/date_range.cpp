@@ -1,4 +1,4 @@
-#include "platform/afx/date_range.h"
+#include "platform/afx/controls/date_range.h"
 
 #include "platform/comctl/month_calendar.h"
 #include "platform/user/api_messages.h"

@@ -1,4 +1,4 @@
-#include "platform/afx/afx_header.h"
+#include "platform/afx/controls/afx_header.h"
 
 #include "platform/comctl/common_controls.h"
 
