@@ -60,7 +60,14 @@ TEST_F(SpawnTest, AStartedProgramHasOnlyItsStandardDescriptors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = m_dir / "fds";
-    EXPECT_EQ(Run("ls /proc/$$/fd | tr '\\n' ' ' > " + out + "; readlink /proc/$$/fd/0 >> " + out, c.stdio), 0);
+    // A second shell lists the started one's descriptors: a shell running a pipeline or a
+    // redirection itself holds extra descriptors for a moment (the pipe's ends, a saved
+    // copy of its output), and a listing made from inside can see them.
+    // The ": " after it keeps the started shell from replacing itself by the second.
+    EXPECT_EQ(Run("sh -c 'ls /proc/$1/fd | tr \"\\n\" \" \" > \"$2\"; readlink /proc/$1/fd/0 >> \"$2\"' _ $$ " + out +
+                      "; :",
+                  c.stdio),
+              0);
     std::string report = ScratchDir::Read(out);
     EXPECT_EQ(report.substr(0, 6), "0 1 2 ") << report;
     if (*c.input) {
