@@ -147,10 +147,14 @@ TEST(TermsimFaults, LateReplyArrivesBeforeTheNextOne) {
 TEST(TermsimFaults, PauseHoldsBackTheRestOfTheReply) {
   MachineSession s(TransportKind::Hid, /*manual_clock=*/true);
   s.machine.Arm({.fault = Fault::Pause, .delay_ms = 1000});
-  auto first = s.pc.Command(1, "FIRMWARE", 100);
-  EXPECT_TRUE(first.header);
-  EXPECT_TRUE(first.body.empty());
-  EXPECT_FALSE(first.status);
+  ASSERT_TRUE(s.pc.Send(test::PcHeader(RequestKind::Command, 1, 1)));
+  ASSERT_TRUE(s.pc.Send(test::PcCommand("FIRMWARE")));
+  // The header comes in real time, however busy the machine running the test; only that
+  // nothing follows it is looked for with a short bound.
+  auto header = s.pc.Receive();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(TypeOf(*header), type::kHeader);
+  EXPECT_FALSE(s.pc.Receive(100)) << "the rest waits for the pause";
   s.clock.now += 1000;
   auto rest = s.pc.ReadReply();
   EXPECT_EQ(rest.body.size(), 1u);
