@@ -112,7 +112,7 @@ struct Measure {
       char msg[sizeof e.msg + 1] = {};
       std::snprintf(file, sizeof file, "%.*s", static_cast<int>(sizeof e.file), e.file);
       std::snprintf(msg, sizeof msg, "%.*s", static_cast<int>(sizeof e.msg), e.msg);
-      TraceWrite(e.type, file, e.line, e.extra, "%s", msg);
+      TracePush(e.type, file, e.line, msg);  // as a trace statement stores its message
     }
     return true;
   }
