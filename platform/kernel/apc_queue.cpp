@@ -19,11 +19,6 @@ void ApcQueue::Post(std::function<void()> routine) {
   m_woken = true;
 }
 
-bool ApcQueue::Empty() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  return m_routines.empty();
-}
-
 bool ApcQueue::RunAll() {
   bool ran = false;
   for (;;) {

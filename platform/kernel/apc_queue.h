@@ -18,7 +18,6 @@ class ApcQueue {
   ApcQueue();
   // Any thread. Wakes the owner when it sleeps on the wake descriptor.
   void Post(std::function<void()> routine);
-  bool Empty();
   // Runs every queued routine in order, including those queued meanwhile; returns
   // whether any ran.
   bool RunAll();
