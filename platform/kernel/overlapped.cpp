@@ -125,22 +125,24 @@ std::uint32_t AsyncStream::WantEvents(bool reads_pending, bool writes_pending, b
 
 void AsyncStream::OnEvents(std::uint32_t) {}
 
-bool AsyncStream::RoutinesPendingLocked(std::optional<std::thread::id> thread) const {
+bool AsyncStream::RoutinesPendingLocked(std::thread::id thread) const {
   for (const auto* queue : {&m_reads, &m_writes, &m_connects}) {
     for (const IoRequest& request : *queue)
-      if (request.routine && (!thread || request.thread == *thread)) return true;
+      if (request.routine && request.thread == thread) return true;
   }
   return false;
 }
 
 bool AsyncStream::IssuersServeLocked() const {
   if (m_background_holds > 0) return false;
+  bool pending = false;
   for (const auto* queue : {&m_reads, &m_writes, &m_connects}) {
-    for (const IoRequest& request : *queue)
+    for (const IoRequest& request : *queue) {
       if (!request.routine) return false;  // its waiter is no alertable wait of ours
+      pending = true;
+    }
   }
-  bool undelivered = m_undelivered[0] || m_undelivered[1] || m_undelivered[2];
-  return undelivered || RoutinesPendingLocked(std::nullopt);
+  return pending || m_undelivered[0] || m_undelivered[1] || m_undelivered[2];
 }
 
 void AsyncStream::UpdateWatchLocked() {

@@ -157,8 +157,8 @@ class AsyncStream : public StreamObject, public std::enable_shared_from_this<Asy
   // Records the result and hands it on; a routine's delivery is counted until it has run.
   void CompleteLocked(IoRequest& request, DWORD error);
   void OnRoutineDelivered(IoRequest::Kind kind);
-  // Some request with a routine is pending (of `thread` only, when given).
-  bool RoutinesPendingLocked(std::optional<std::thread::id> thread) const;
+  // A request of `thread` with a routine is pending.
+  bool RoutinesPendingLocked(std::thread::id thread) const;
   // The issuing threads' alertable waits take care of everything pending here.
   bool IssuersServeLocked() const;
 
