@@ -20,8 +20,8 @@ class SpawnSetup {
     if (m_error == 0) m_error = ::posix_spawnattr_init(&m_attributes);
     if (m_error != 0) return;
     m_ready = true;
-    if (stdio != SpawnStdio::Inherited) Add(::posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0));
     if (stdio == SpawnStdio::Detached) {
+      Add(::posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0));
       Add(::posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0));
       Add(::posix_spawn_file_actions_addopen(&m_actions, 2, "/dev/null", O_WRONLY, 0));
     }

@@ -15,7 +15,6 @@ namespace platform::kernel {
 // The started program's standard input, output and error.
 enum class SpawnStdio {
   Inherited,  // this process's
-  NoInput,    // input from /dev/null, output and error this process's
   Detached,   // all three /dev/null, and a session of its own, so that it outlives this
               // process and its terminal
 };

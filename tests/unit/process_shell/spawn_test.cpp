@@ -54,7 +54,6 @@ TEST_F(SpawnTest, AStartedProgramHasOnlyItsStandardDescriptors) {
   };
   const Case cases[] = {
       {"inherited", SpawnStdio::Inherited, ""},
-      {"no input", SpawnStdio::NoInput, "/dev/null"},
       {"detached", SpawnStdio::Detached, "/dev/null"},
   };
   for (const Case& c : cases) {
