@@ -17,8 +17,6 @@ namespace {
 
 using platform::devices::kBulkInterfaceGuid;
 
-std::vector<std::string> BulkPaths() { return BulkInterfacePaths(); }
-
 HANDLE OpenPipe(const std::string& path, const char* pipe, DWORD access) {
   return CreateFileA((path + pipe).c_str(), access, 0, nullptr, OPEN_EXISTING,
                      FILE_FLAG_OVERLAPPED | 0x20000000u /* no buffering: no effect here */, nullptr);
@@ -34,13 +32,13 @@ TEST_F(BulkTest, TheIdSettingChoosesTheMachinesAndPathsCarryTheSerial) {
   m_tree.AddBulk(2, "1781:3150", "0000AAAA");  // the HID product: not a bulk machine
   m_tree.AddBulk(3, "1234:5678", "00000001");
   m_tree.AddBulk(4, "1781:3153", "");          // no serial: an instance id the search refuses
-  std::vector<std::string> paths = BulkPaths();
+  std::vector<std::string> paths = BulkInterfacePaths();
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0], "\\\\?\\usb#vid_1781&pid_3152#12345678#{101f9e3f-8435-4872-bc21-07b27e2baadd}");
   EXPECT_EQ(paths[1], "\\\\?\\usb#vid_1781&pid_3153#5&1&0&6#{101f9e3f-8435-4872-bc21-07b27e2baadd}");
 
   setenv("TAVELON_BULK_USB_ID", "1234:5678", 1);
-  paths = BulkPaths();
+  paths = BulkInterfacePaths();
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_NE(paths[0].find("vid_1234&pid_5678#00000001#"), std::string::npos);
 
@@ -55,7 +53,7 @@ TEST_F(BulkTest, TheIdSettingChoosesTheMachinesAndPathsCarryTheSerial) {
 
 TEST_F(BulkTest, PipesOpenOnceAndTheDeviceOpensSharedForTheSearch) {
   m_tree.AddBulk(1, "1781:3152", "12345678");
-  std::string path = BulkPaths().at(0);
+  std::string path = BulkInterfacePaths().at(0);
   HANDLE probe = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(probe, INVALID_HANDLE_VALUE);
@@ -76,7 +74,7 @@ class BulkTransferTest : public BulkTest {
  protected:
   void SetUp() override {
     m_tree.AddBulk(1, "1781:3152", "12345678");
-    std::string path = BulkPaths().at(0);
+    std::string path = BulkInterfacePaths().at(0);
     m_out = OpenPipe(path, "\\PIPE01", GENERIC_WRITE);
     m_in = OpenPipe(path, "\\PIPE00", GENERIC_READ);
     ASSERT_NE(m_in, INVALID_HANDLE_VALUE);
