@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <deque>
 #include <mutex>
+
+#include "platform/clock/clock.h"
 
 namespace usbfs_fake {
 namespace {
@@ -63,7 +64,7 @@ struct Real {
 
 struct Machine {
   std::mutex lock;
-  std::condition_variable closed;
+  std::condition_variable_any closed;
   std::atomic<int> fd{-1};  // the descriptor the device layer holds, an eventfd
   std::string node;
   bool plugged = false;
@@ -244,7 +245,7 @@ void Unplug() {
 bool WaitForClose() {
   Machine& m = TheMachine();
   std::unique_lock hold(m.lock);
-  return m.closed.wait_for(hold, std::chrono::seconds(5), [&m] { return m.fd.load() < 0; });
+  return platform::clock::WaitFor(m.closed, hold, 5000, [&m] { return m.fd.load() < 0; });
 }
 
 void Reset() {

@@ -27,8 +27,9 @@ constexpr int kInterface = 0;
 void Plug(const std::string& node);
 // Every URB ends with "no device", and every later call on the descriptor fails so.
 void Unplug();
-// Waits (real time, at most a few seconds) until the device layer has closed the node:
-// transfers still in flight after a cancel keep it open until libusb has reaped them.
+// Waits (at most 5 s of the project clock; on the frozen clock, until nothing else can
+// happen) until the device layer has closed the node: transfers still in flight after a
+// cancel keep it open until libusb has reaped them.
 bool WaitForClose();
 // Forgets the machine (after a test, once its node is closed).
 void Reset();

@@ -70,9 +70,11 @@ TEST_F(BulkTest, PipesOpenOnceAndTheDeviceOpensSharedForTheSearch) {
   for (HANDLE h : {probe, probe_again, out, in}) CloseHandle(h);
 }
 
+// On the frozen clock: a wait's time-out passes only once nothing else can happen.
 class BulkTransferTest : public BulkTest {
  protected:
   void SetUp() override {
+    platform::clock::SetRate(0.0);
     m_tree.AddBulk(1, "1781:3152", "12345678");
     std::string path = BulkInterfacePaths().at(0);
     m_out = OpenPipe(path, "\\PIPE01", GENERIC_WRITE);
@@ -87,6 +89,7 @@ class BulkTransferTest : public BulkTest {
     CloseHandle(m_in);
     CloseHandle(m_out);
     CloseHandle(m_ov.hEvent);
+    platform::clock::ResetTestMode();
   }
 
   HANDLE m_in = INVALID_HANDLE_VALUE;

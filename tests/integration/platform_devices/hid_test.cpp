@@ -152,9 +152,12 @@ void OnReceived(DWORD error, DWORD bytes, LPOVERLAPPED) {
   g_received = {error, bytes, g_received.calls + 1};
 }
 
+// On the frozen clock: a wait's time-out passes only once nothing else can happen, so the
+// waits below end on their routine however busy the machine.
 class HidTransferTest : public HidTest {
  protected:
   void SetUp() override {
+    platform::clock::SetRate(0.0);
     m_tree.AddHid({.number = 0});
     m_device = OpenExclusive(InterfacePaths(HidGuid()).at(0));
     ASSERT_NE(m_device, INVALID_HANDLE_VALUE);
@@ -166,12 +169,20 @@ class HidTransferTest : public HidTest {
     if (m_machine >= 0) close(m_machine);
     CloseHandle(m_device);
     SleepEx(0, TRUE);
+    platform::clock::ResetTestMode();
+  }
+
+  // Alertable waits until done() holds, or until a wait passes with nothing left to run.
+  template <class Done>
+  static void WaitAlertablyUntil(Done done) {
+    while (!done() && SleepEx(60000, TRUE) == WAIT_IO_COMPLETION) {
+    }
   }
 
   bool ReadAlertably(DWORD length) {
     g_received = Received{};
     if (!ReadFileEx(m_device, m_buffer, length, &m_ov, OnReceived)) return false;
-    for (int i = 0; i < 500 && g_received.calls == 0; ++i) SleepEx(10, TRUE);
+    WaitAlertablyUntil([] { return g_received.calls > 0; });
     return g_received.calls == 1;
   }
 
@@ -205,7 +216,7 @@ TEST_F(HidTransferTest, ReportsGetTheirIdByteBackAndBatchUpToTheBuffer) {
 TEST_F(HidTransferTest, WritesTakeExactlyOneReportWithItsIdByte) {
   BYTE report[65] = {0, 0x34, 0x12, 'P'};
   ASSERT_TRUE(WriteFileEx(m_device, report, sizeof report, &m_ov, OnReceived));
-  for (int i = 0; i < 500 && g_received.calls == 0; ++i) SleepEx(10, TRUE);
+  WaitAlertablyUntil([] { return g_received.calls > 0; });
   EXPECT_EQ(g_received.error, 0u);
   EXPECT_EQ(g_received.bytes, 65u);
   BYTE received[200];
@@ -273,7 +284,7 @@ TEST_F(HidTransferTest, AReaderThatKeepsReadingGetsAWholeBurstBeforeAHangUp) {
   close(m_machine);
   m_machine = -1;
   Sleep(50);  // not alertable: the whole burst is in before the reader gets to it
-  for (int i = 0; i < 500 && chain.error == 0; ++i) SleepEx(10, TRUE);
+  WaitAlertablyUntil([&chain] { return chain.error != 0; });
   g_chain = nullptr;
   EXPECT_EQ(chain.firsts, sent);
   EXPECT_EQ(chain.error, static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
@@ -286,7 +297,7 @@ TEST_F(HidTransferTest, UnplugFailsReadsAndWritesWithDeviceNotConnected) {
   close(m_machine);
   m_machine = -1;
   m_tree.RemoveHid(0);
-  for (int i = 0; i < 500 && g_received.calls < 2; ++i) SleepEx(10, TRUE);
+  WaitAlertablyUntil([] { return g_received.calls >= 2; });
   ASSERT_EQ(g_received.calls, 2);
   EXPECT_EQ(g_received.error, static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
   EXPECT_EQ(g_received.bytes, 0u);

@@ -11,10 +11,12 @@
 
 namespace {
 
+// On the frozen clock: a wait's time-out passes only once nothing else can happen.
 class OverlappedTest : public PipeTest {
  protected:
   void SetUp() override {
     PipeTest::SetUp();
+    platform::clock::SetRate(0.0);
     g_completion = Completion{};
     m_pipe = CreateServer();
     ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
@@ -40,9 +42,10 @@ class OverlappedTest : public PipeTest {
     ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
   }
 
-  // Runs alertable waits until a routine ran (bounded).
+  // Runs alertable waits until a routine ran, or until a wait passes with nothing to run.
   static bool WaitForCompletion() {
-    for (int i = 0; i < 500 && g_completion.calls == 0; ++i) SleepEx(10, TRUE);
+    while (g_completion.calls == 0 && SleepEx(60000, TRUE) == WAIT_IO_COMPLETION) {
+    }
     return g_completion.calls > 0;
   }
 
