@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/registry/registry.h"
+#include "platform/types/hex_value.h"
 
 namespace platform::registry {
 namespace {
@@ -108,13 +109,6 @@ void AppendKey(std::string& out, const HiveKey& key, const std::string& path) {
 }
 
 // ---- reading ----
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A cursor over one line; every reader returns false on malformed text with a message.
 class LineReader {
