@@ -96,6 +96,24 @@ TEST_F(DibTest, BottomUpAndTopDownRowsShareTheirTopLeftPixel) {
   }
 }
 
+// A header changed after the attach: the row table follows its new depth and row count
+// (the block has room for both), not the ones it had at the attach.
+TEST_F(DibTest, TheRowTableFollowsAHeaderChangedAfterTheAttach) {
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 4, .height = 1, .bits = 8, .clrUsed = 2, .extraBytes = 4})));
+  dib.GetHeader()->biBitCount = 4;
+  dib.GetHeader()->biHeight = 2;
+  dib.UpdateRowTable();
+  ASSERT_EQ(dib.GetStride(), 4u);
+  dib.SetPixelValue(1, 1, 0xF);  // the bottom row, stored first
+  dib.SetPixelValue(2, 0, 0x3);
+  EXPECT_EQ(dib.GetBits()[0], 0x0F);
+  EXPECT_EQ(dib.GetBits()[1], 0x00);
+  EXPECT_EQ(dib.GetBits()[5], 0x30);
+  EXPECT_EQ(dib.GetPixelValue(1, 1), 0xFu);
+  EXPECT_EQ(dib.GetPixelValue(2, 0), 0x3u);
+}
+
 struct Refusal {
   const char* name;
   DibLayout layout;
