@@ -6,16 +6,6 @@
 
 namespace {
 
-WORD RoundBitCount(std::uint64_t bits) {
-  if (bits <= 1) return 1;
-  if (bits <= 2) return 2;
-  if (bits <= 4) return 4;
-  if (bits <= 8) return 8;
-  if (bits <= 16) return 16;
-  if (bits <= 24) return 24;
-  return 32;
-}
-
 bool FitsDword(std::uint64_t value) { return value <= std::numeric_limits<DWORD>::max(); }
 
 }  // namespace
@@ -26,7 +16,6 @@ std::uint64_t DibRowCount(LONG height) {
 
 DibInfo::DibInfo(const BITMAPINFOHEADER& header) {
   compression = header.biCompression;
-  bitCount = RoundBitCount(std::uint64_t{header.biPlanes} * header.biBitCount);
   // A header this class addresses is an info header (40 bytes or more) whose layout every
   // reader of bitmaps takes.
   const platform::gdi::DibLayout layout = platform::gdi::LayoutDib(platform::gdi::DibHeaderOf(header));
@@ -37,6 +26,7 @@ DibInfo::DibInfo(const BITMAPINFOHEADER& header) {
   valid = FitsDword(alloc64) && FitsDword(uncompressedEnd);
   if (!valid) return;
 
+  bitCount = static_cast<WORD>(layout.bits);
   stride = static_cast<DWORD>(layout.stride);
   imageSize = static_cast<DWORD>(layout.image_size);
   maskSize = static_cast<DWORD>(layout.mask_bytes);

@@ -12,8 +12,8 @@
 
 struct DibInfo {
   DWORD compression = 0;
-  WORD bitCount = 0;      // planes x bits, rounded up to 1, 2, 4, 8, 16, 24 or 32
-  DWORD stride = 0;       // bytes per row, from the unrounded planes x bits
+  WORD bitCount = 0;      // bits per pixel (the layout takes one plane only)
+  DWORD stride = 0;       // bytes per row
   DWORD imageSize = 0;    // |height| x stride, or the header's image size when not 0 (and, for
                           // plain rows, larger)
   DWORD endOffset = 0;    // just past the pixel data
