@@ -34,16 +34,13 @@ Fields ReadFields(const std::uint8_t* h, std::size_t size) {
 
 // What the drawing layer cannot draw, over and above what the layout refuses.
 BmpError CheckDrawable(const DibHeaderFields& f) {
-  if (f.width < 1 || f.height == 0 || f.height == INT32_MIN || f.planes != 1) return BmpError::BadSize;
-  if (f.bit_count != 1 && f.bit_count != 4 && f.bit_count != 8 && f.bit_count != 16 && f.bit_count != 24 && f.bit_count != 32) return BmpError::BadDepth;
-  bool top_down = f.height < 0;
-  switch (f.compression) {
-    case BI_RGB: return BmpError::None;
-    case BI_RLE8: return f.bit_count == 8 && !top_down ? BmpError::None : BmpError::BadCompression;
-    case BI_RLE4: return f.bit_count == 4 && !top_down ? BmpError::None : BmpError::BadCompression;
-    case BI_BITFIELDS: return f.bit_count == 16 || f.bit_count == 32 ? BmpError::None : BmpError::BadCompression;
-    default: return BmpError::BadCompression;
+  switch (DrawRefusal(f)) {
+    case DibDrawRefusal::None: return BmpError::None;
+    case DibDrawRefusal::Size: return BmpError::BadSize;
+    case DibDrawRefusal::Depth: return BmpError::BadDepth;
+    case DibDrawRefusal::Compression: return BmpError::BadCompression;
   }
+  return BmpError::BadSize;
 }
 
 BmpError LayoutError(DibLayoutError error) {

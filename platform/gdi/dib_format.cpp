@@ -35,6 +35,21 @@ std::vector<std::uint32_t> PaletteTable(const DeviceContext* dc) {
 
 int DefaultTableEntries(int bpp) { return bpp <= 8 ? 1 << bpp : 0; }
 
+DibDrawRefusal DrawRefusal(const DibHeaderFields& f) {
+  if (f.width < 1 || f.height == 0 || f.height == INT32_MIN || f.planes != 1) return DibDrawRefusal::Size;
+  if (f.bit_count != 1 && f.bit_count != 4 && f.bit_count != 8 && f.bit_count != 16 && f.bit_count != 24 && f.bit_count != 32) {
+    return DibDrawRefusal::Depth;
+  }
+  const bool top_down = f.height < 0;
+  switch (f.compression) {
+    case BI_RGB: return DibDrawRefusal::None;
+    case BI_RLE8: return f.bit_count == 8 && !top_down ? DibDrawRefusal::None : DibDrawRefusal::Compression;
+    case BI_RLE4: return f.bit_count == 4 && !top_down ? DibDrawRefusal::None : DibDrawRefusal::Compression;
+    case BI_BITFIELDS: return f.bit_count == 16 || f.bit_count == 32 ? DibDrawRefusal::None : DibDrawRefusal::Compression;
+    default: return DibDrawRefusal::Compression;
+  }
+}
+
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out) {
   if (!info || !out) return Refuse();
   const auto* raw = reinterpret_cast<const std::uint8_t*>(info);
@@ -49,7 +64,7 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
   }
   fields.planes = std::max<std::uint32_t>(fields.planes, 1);  // callers that leave it 0 mean one plane
   const DibLayout layout = LayoutDib(fields);
-  if (!layout.Valid() || fields.height == 0) return Refuse();
+  if (!layout.Valid() || DrawRefusal(fields) != DibDrawRefusal::None) return Refuse();
   DibDescription d;
   d.header_size = header_size;
   d.width = static_cast<int>(fields.width);
@@ -59,11 +74,6 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
   d.compression = fields.compression;
   d.size_image = fields.size_image;
   d.colors_used = fields.colors_used;
-  if (d.bpp == 2) return Refuse();
-  bool rle = d.compression == BI_RLE8 || d.compression == BI_RLE4;
-  if (rle && (d.top_down || (d.compression == BI_RLE8) != (d.bpp == 8) || (d.compression == BI_RLE4) != (d.bpp == 4))) return Refuse();
-  if (d.compression == BI_BITFIELDS && d.bpp != 16 && d.bpp != 32) return Refuse();
-  if (!rle && d.compression != BI_RGB && d.compression != BI_BITFIELDS) return Refuse();
   d.stride = static_cast<std::int64_t>(layout.stride);
   d.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/dib_layout.h"
 #include "platform/gdi/pixel_format.h"
 
 namespace platform::gdi {
@@ -25,9 +26,16 @@ struct DibDescription {
   PixelFormat format;
 };
 
+// Why this layer cannot draw a DIB, over and above what the DIB layout refuses
+// (dib_layout.h): a width below 1, a height of 0 or INT32_MIN, or planes other than 1
+// (Size); a depth other than 1, 4, 8, 16, 24 or 32 bits (Depth); RLE at the wrong depth or
+// top-down, bit fields at other than 16 or 32 bits, or an unknown compression
+// (Compression). The first found, in that order; None when it can be drawn.
+enum class DibDrawRefusal { None, Size, Depth, Compression };
+DibDrawRefusal DrawRefusal(const DibHeaderFields& header);
+
 // Fills out from a BITMAPINFO in memory; false (ERROR_INVALID_PARAMETER) for a header
-// this layer does not take: one the DIB layout refuses (dib_layout.h), a height of 0, a
-// depth of 2 bits, RLE at the wrong depth or top-down, or an unknown compression.
+// the DIB layout refuses or this layer cannot draw (DrawRefusal).
 // DIB_PAL_COLORS tables index the palette selected into dc (the default one without).
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out);
 
