@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,11 +16,13 @@
 #include "platform/display/display.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
+#include "pump_until.h"
 #include "support/descriptors.h"
 #include "xvfb_session.h"
 
 namespace {
 
+using e2e::PumpUntil;
 using platform::user::DialogItem;
 using platform::user::DialogTemplate;
 
@@ -115,17 +116,6 @@ class X11DialogTest : public ::testing::Test {
 
   void SetUp() override {
     if (!s_skip.empty()) GTEST_SKIP() << s_skip;
-  }
-
-  // Pumps messages until `done` holds or the time is up.
-  static bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      platform::user::PumpPending();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
   }
 
   // Runs xdotool while this process keeps handling its messages.

@@ -9,9 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include "app/resources/register_resources.h"
 #include "platform/display/display.h"
@@ -19,6 +17,7 @@
 #include "platform/user/icon_file.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser.h"
+#include "pump_until.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -54,14 +53,6 @@ class X11IdentityTest : public ::testing::Test {
     if (!s_skip.empty()) GTEST_SKIP() << s_skip;
   }
 
-  static void Pump(int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      platform::user::PumpPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-
   static e2e::XvfbSession s_session;
   static std::string s_skip;
 };
@@ -82,12 +73,14 @@ TEST_F(X11IdentityTest, WindowsCarryTheProgramsClassProcessAndIcon) {
                              nullptr, nullptr, nullptr);
   ASSERT_NE(top, nullptr);
   SendMessageA(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  Pump(200);
   auto window = static_cast<Window>(platform::user::NativeOfWindow(top));
   ASSERT_NE(window, 0u);
 
   Display* display = XOpenDisplay(s_session.Display().c_str());
   ASSERT_NE(display, nullptr);
+  // The server handles one connection's requests in order: once another connection sees
+  // the icon, it sees what was set with the window before it too.
+  e2e::PumpUntil([&] { return !Cardinals(display, window, "_NET_WM_ICON").empty(); }, 10000);
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(display, window, &hint));
   EXPECT_STREQ(hint.res_name, "x11_e2e_tests");
@@ -111,7 +104,7 @@ TEST_F(X11IdentityTest, WindowsCarryTheProgramsClassProcessAndIcon) {
 
   // Taking the icon away takes it off the desktop too.
   SendMessageA(top, WM_SETICON, ICON_BIG, 0);
-  Pump(100);
+  e2e::PumpUntil([&] { return Cardinals(display, window, "_NET_WM_ICON").empty(); }, 10000);
   EXPECT_TRUE(Cardinals(display, window, "_NET_WM_ICON").empty());
 
   XCloseDisplay(display);
