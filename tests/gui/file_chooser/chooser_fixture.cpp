@@ -63,7 +63,7 @@ void FileChooserTest::TearDown() {
 
 ChooserDriver::ChooserDriver(std::vector<Step> steps, int max_tries) : m_steps(std::move(steps)), m_max_tries(max_tries) {
   g_driver = this;
-  m_timer = SetTimer(nullptr, 0, 50, &ChooserDriver::Tick);
+  m_timer = SetTimer(nullptr, 0, kTickMs, &ChooserDriver::Tick);
 }
 
 ChooserDriver::~ChooserDriver() {

@@ -44,6 +44,7 @@ class FileChooserTest : public ::testing::Test {
 class ChooserDriver {
  public:
   using Step = std::function<bool()>;
+  static constexpr UINT kTickMs = 50;
   explicit ChooserDriver(std::vector<Step> steps, int max_tries = 200);
   ~ChooserDriver();
   ChooserDriver(const ChooserDriver&) = delete;

@@ -218,6 +218,7 @@ TEST_F(PortalTest, PortalThatDoesNotAnswerInTimeGivesWayToTheOwnChooser) {
   dialog.m_ofn.hwndOwner = owner;
   HWND own = nullptr;
   std::size_t calls_when_shown = 0;
+  // The first step waits out the portal's time, so its bound reaches well past it.
   ChooserDriver driver({[&] {
                           own = FindShown("Open");
                           return own != nullptr;
@@ -228,7 +229,8 @@ TEST_F(PortalTest, PortalThatDoesNotAnswerInTimeGivesWayToTheOwnChooser) {
                           SetFocus(ChooserItem(own, platform::afx::kChooserName));
                           headless::Type(path + "\r");
                           return true;
-                        }});
+                        }},
+                       2 * platform::afx::kPortalShowTimeoutMs / ChooserDriver::kTickMs);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(driver.Done());
   EXPECT_EQ(std::string(dialog.GetPathName()), path);
