@@ -18,6 +18,7 @@
 #include "platform/user/winuser.h"
 #include "pump_until.h"
 #include "support/descriptors.h"
+#include "support/find_program.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -104,7 +105,7 @@ DialogTemplate TestDialog() {
 class X11DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_xdotool = e2e::FindProgram("xdotool");
+    s_xdotool = test_support::FindProgram("xdotool");
     if (!s_session.Start(&s_skip)) return;
     if (s_xdotool.empty()) {
       s_skip = "xdotool is not installed";
@@ -184,7 +185,7 @@ void X11DialogTest::Screenshot(HWND dialog) {
   EXPECT_EQ(XGetPixel(image, r.left + x, r.top + y) & 0xFFFFFF, ours.At(x, y) & 0xFFFFFF);
   XDestroyImage(image);
   XCloseDisplay(display);
-  std::string convert = e2e::FindProgram("convert");
+  std::string convert = test_support::FindProgram("convert");
   if (!convert.empty()) {
     pid_t pid = e2e::Spawn({convert, "x11_dialog.ppm", "x11_dialog.png"}, s_session.Display());
     int status = 0;

@@ -9,8 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <thread>
+
+#include "support/find_program.h"
 
 extern char** environ;
 
@@ -31,17 +32,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env;
@@ -59,7 +49,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
 bool Finished(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
 
 bool XvfbSession::Start(std::string* reason) {
-  std::string xvfb = FindProgram("Xvfb");
+  std::string xvfb = test_support::FindProgram("Xvfb");
   if (xvfb.empty()) {
     *reason = "Xvfb is not installed";
     return false;

@@ -21,8 +21,6 @@ class XvfbSession {
   std::string m_display;
 };
 
-// The full path of a program on PATH, or empty.
-std::string FindProgram(const std::string& name);
 // Runs a program with arguments (DISPLAY set) in the background; its pid, 0 on failure.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display);
 // True once the process ended (with its exit status).

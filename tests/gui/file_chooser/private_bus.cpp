@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/find_program.h"
+
 namespace file_chooser_test {
 namespace {
 
@@ -27,24 +29,10 @@ std::string Config(const std::string& folder) {
          "</busconfig>\n";
 }
 
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  std::size_t from = 0;
-  while (from <= folders.size()) {
-    std::size_t to = folders.find(':', from);
-    if (to == std::string::npos) to = folders.size();
-    std::string candidate = folders.substr(from, to - from) + "/" + name;
-    if (to > from && access(candidate.c_str(), X_OK) == 0) return candidate;
-    from = to + 1;
-  }
-  return "";
-}
-
 }  // namespace
 
 PrivateBus::PrivateBus() {
-  std::string daemon = FindProgram("dbus-daemon");
+  std::string daemon = test_support::FindProgram("dbus-daemon");
   if (m_dir.Path().empty() || daemon.empty()) return;
   std::string config = m_dir / "bus.conf";
   test_support::ScratchDir::Write(config, Config(m_dir.Path()));
