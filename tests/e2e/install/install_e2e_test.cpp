@@ -17,6 +17,7 @@
 #include "e2e/program/processes.h"
 #include "e2e/x11/xvfb_session.h"
 #include "platform/user/icon_file.h"
+#include "support/find_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -114,7 +115,7 @@ class InstallE2eTest : public ::testing::Test {
 
   static void RequireTools(const std::vector<std::string>& tools) {
     for (const std::string& tool : tools)
-      if (e2e::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+      if (test_support::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
   }
 
   static ScratchDir* s_root;
@@ -144,7 +145,7 @@ TEST_F(InstallE2eTest, PutsEveryFileInPlaceUnderEitherPrefix) {
 TEST_F(InstallE2eTest, DesktopEntryValidatesAndItsDealTypesReachTheMimeDatabase) {
   RequireTools({"desktop-file-validate", "update-mime-database"});
   const std::string entry = Usr("share/applications/tavelon.desktop");
-  Outcome validate = RunProgram({e2e::FindProgram("desktop-file-validate"), entry});
+  Outcome validate = RunProgram({test_support::FindProgram("desktop-file-validate"), entry});
   EXPECT_EQ(validate.exit_code, 0);
   EXPECT_EQ(validate.output, "") << "errors, warnings and hints alike";
 
@@ -158,7 +159,7 @@ TEST_F(InstallE2eTest, DesktopEntryValidatesAndItsDealTypesReachTheMimeDatabase)
 
   // The database built from the installed type file knows both types by their names, and
   // they are the types the entry opens.
-  Outcome update = RunProgram({e2e::FindProgram("update-mime-database"), Usr("share/mime")});
+  Outcome update = RunProgram({test_support::FindProgram("update-mime-database"), Usr("share/mime")});
   ASSERT_EQ(update.exit_code, 0) << update.output;
   const std::string globs = ReadFile(Usr("share/mime/globs2"));
   EXPECT_NE(globs.find(":application/x-bridge-bri:*.bri\n"), std::string::npos) << globs;
@@ -212,7 +213,7 @@ TEST_F(InstallE2eTest, InstalledProgramStartsElsewhereAndItsWindowNamesItself) {
   ASSERT_TRUE(tavelon.Started());
 
   // Found the way a task bar matches it with its desktop entry: by the window's class.
-  const std::string xdotool = e2e::FindProgram("xdotool");
+  const std::string xdotool = test_support::FindProgram("xdotool");
   std::string window;
   ASSERT_TRUE(PollUntil(
       [&] {
@@ -223,7 +224,7 @@ TEST_F(InstallE2eTest, InstalledProgramStartsElsewhereAndItsWindowNamesItself) {
       15000))
       << ReadFile(scratch / "tavelon.out");
 
-  Outcome xprop = RunProgram({e2e::FindProgram("xprop"), "-id", window, "WM_CLASS", "_NET_WM_PID", "_NET_WM_ICON"}, env);
+  Outcome xprop = RunProgram({test_support::FindProgram("xprop"), "-id", window, "WM_CLASS", "_NET_WM_PID", "_NET_WM_ICON"}, env);
   EXPECT_NE(xprop.output.find("WM_CLASS(STRING) = \"tavelon\", \"Tavelon\""), std::string::npos) << xprop.output;
   EXPECT_NE(xprop.output.find("_NET_WM_PID(CARDINAL) = " + std::to_string(tavelon.Pid()) + "\n"), std::string::npos)
       << xprop.output;
@@ -250,7 +251,7 @@ TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries)
     if (entry.path().extension() == ".deb") deb = entry.path();
   ASSERT_FALSE(deb.empty()) << cpack.output;
 
-  const std::string dpkg_deb = e2e::FindProgram("dpkg-deb");
+  const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
   std::string depends = RunProgram({dpkg_deb, "--field", deb, "Depends"}).output;
   for (const char* library : {"libc6", "libstdc++6", "libx11-6", "libusb-1.0-0", "libfontconfig1", "libfreetype6",
                               "libdw1", "libunwind8"})

@@ -20,6 +20,7 @@
 #include "gui/program/sample_deals.h"
 #include "layout.h"
 #include "processes.h"
+#include "support/find_program.h"
 #include "support/scratch_dir.h"
 
 namespace program_e2e {
@@ -62,7 +63,7 @@ bool StandsAbove(Display* display, Window a, Window b) {
 class ProgramE2eTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_xdotool = e2e::FindProgram("xdotool");
+    s_xdotool = test_support::FindProgram("xdotool");
     if (!s_session.Start(&s_skip)) return;
     if (s_xdotool.empty()) s_skip = "xdotool is not installed";
   }
@@ -158,7 +159,7 @@ void ProgramE2eTest::Screenshot(const std::string& name) const {
   }
   XDestroyImage(image);
   XCloseDisplay(display);
-  std::string convert = e2e::FindProgram("convert");
+  std::string convert = test_support::FindProgram("convert");
   if (!convert.empty()) RunToEnd(Launch{{convert, ppm, "program_" + name + ".png"}, {}, {}, {}});
 }
 
