@@ -8,6 +8,11 @@
 // runs as a process of its own (its path is the first argument), so its work is not
 // counted.
 //
+// The deal menu is measured twice: while the trace ring fills for the first time after
+// start, and once it has gone round. Each page of the ring is first written during the
+// fill; after it, the ring costs no more memory or page faults, and that is the page's
+// cost for as long as it stays idle.
+//
 //   build/bench/program/program_measure build/tools/termsim/cli/termsim [seconds per page]
 #include <chrono>
 #include <cstdio>
@@ -22,6 +27,7 @@
 #include "bench/program/bare_exchange_loop.h"
 #include "bench/program/measured_run.h"
 #include "mfcctrls/profile/hklm_profile.h"
+#include "tests/support/log/log_test_support.h"
 
 namespace {
 
@@ -45,9 +51,10 @@ struct Measure {
     phase_start = Clock::now();
     phase_cpu = CpuSeconds();
   }
+  double Elapsed() const { return std::chrono::duration<double>(Clock::now() - phase_start).count(); }
   // The share of one core since the phase began, once the phase has lasted long enough.
   bool Done(double* share) const {
-    double wall = std::chrono::duration<double>(Clock::now() - phase_start).count();
+    double wall = Elapsed();
     if (wall < seconds_per_page) return false;
     *share = (CpuSeconds() - phase_cpu) / wall;
     return true;
@@ -74,7 +81,17 @@ struct Measure {
         dialog.ShowPage(CMainDlg::kPageDealMenu);
         Begin(3);
         break;
-      case 3:
+      case 3: {
+        // Until the trace ring is full, or for at most five minutes.
+        if (TraceRingCountForTest() < TraceRingCapacityForTest() && Elapsed() < 300.0) return;
+        double wall = Elapsed();
+        std::printf("idle on the deal-menu page while the trace ring fills (%.0f s): %.2f %% of one core\n", wall,
+                    (CpuSeconds() - phase_cpu) / wall * 100.0);
+        std::printf("resident size with the trace ring full: %.1f MB\n", ResidentKiB() / 1024.0);
+        Begin(4);
+        break;
+      }
+      case 4:
         if (!Done(&share)) return;
         std::printf("idle on the deal-menu page, tray and button start on: %.2f %% of one core (limit 1 %%)\n",
                     share * 100.0);
@@ -83,12 +100,12 @@ struct Measure {
                       bare_share * 100.0, share / bare_share);
         }
         dialog.ShowPage(CMainDlg::kPageCardDistribution);
-        Begin(4);
+        Begin(5);
         break;
-      case 4:
+      case 5:
         if (!Done(&share)) return;
         std::printf("idle on the card-distribution page: %.2f %% of one core (limit 0.5 %%)\n", share * 100.0);
-        phase = 5;
+        phase = 6;
         dialog.PostMessage(WM_CLOSE);
         break;
       default: break;
@@ -133,5 +150,5 @@ int main(int argc, char** argv) {
   measure.started = Clock::now();
   StoreLoadedDealFile();
   int result = run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
-  return measure.phase == 5 && measure.bare_share > 0.0 ? result : EXIT_FAILURE;
+  return measure.phase == 6 && measure.bare_share > 0.0 ? result : EXIT_FAILURE;
 }

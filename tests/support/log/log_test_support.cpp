@@ -39,6 +39,8 @@ void* TraceRingStorageForTest(std::size_t* bytes) {
 
 std::size_t TraceRingCountForTest() { return g_trace.Count(); }
 
+std::size_t TraceRingCapacityForTest() { return g_trace.Capacity(); }
+
 std::vector<t_logentry> TraceRingEntriesForTest(std::size_t first, std::size_t count) {
   std::vector<t_logentry> entries;
   const std::size_t held = g_trace.Count();

@@ -17,4 +17,6 @@ void* TraceRingStorageForTest(std::size_t* bytes);
 // first-th oldest on (the ring keeps them), for measurements that replay what a program
 // traced.
 std::size_t TraceRingCountForTest();
+// How many entries the trace ring holds when full.
+std::size_t TraceRingCapacityForTest();
 std::vector<t_logentry> TraceRingEntriesForTest(std::size_t first, std::size_t count);
