@@ -25,8 +25,9 @@ constexpr int kLockAttempts = 1002;
 struct StatementRecord {
   char type = 'I';
   WORD line = 0;
-  const char* file = "";   // the statement's __FILE__, which lives as long as the program
+  const char* file = "";   // the statement's file name, a literal that lives as long as the program
   bool timed_out = false;  // LogLock gave up: the statement is dropped
+  bool ring_only = false;  // a trace statement bound for the ring: the log's lock is not taken
 };
 thread_local StatementRecord t_statement;
 // Levels of the log mutex this thread holds through LogLock.
@@ -51,6 +52,11 @@ int WriteStatement(const char* message) {
   char type = s.type;
   WORD line = s.line;
   const char* file = StripPath(s.file);
+  if (s.ring_only) {
+    s.ring_only = false;
+    TracePush('T', file, line, message);  // the ring has a lock of its own
+    return 1;
+  }
   if (type != 'T') LogWrite(type, file, line, 0, "%s", message);
   else if (FlagSet(kTraceAsInfo)) LogWrite('I', file, line, 0, "%s", message);
   else TracePush('T', file, line, message);  // the message is final: no second formatting
@@ -79,6 +85,10 @@ int LogLock(char type, int line, const char* file) {
   s.line = static_cast<WORD>(line);
   s.file = file ? file : "";
   s.timed_out = false;
+  // A trace statement only adds an entry to the ring, which has a lock of its own: the
+  // link writes dozens of them for every exchange, so they stay off the log's lock.
+  s.ring_only = type == 'T' && !FlagSet(kTraceAsInfo);
+  if (s.ring_only) return 1;
   if (!g_log.mutex) return 0;  // before the first LogInit: written without the lock
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     DWORD result = WaitForSingleObject(g_log.mutex, 1);
@@ -97,9 +107,11 @@ int LogLock(char type, int line, const char* file) {
 
 int LogPrintf(const char* fmt, ...) {
   char message[kLogLineSize];
+  // The ring keeps no more of a message than its entry holds.
+  std::size_t size = t_statement.ring_only ? sizeof(t_logentry::msg) : sizeof message;
   va_list args;
   va_start(args, fmt);
-  std::vsnprintf(message, sizeof message, fmt ? fmt : "", args);
+  std::vsnprintf(message, size, fmt ? fmt : "", args);
   va_end(args);
   return WriteStatement(message);
 }

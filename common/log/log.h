@@ -16,11 +16,19 @@ int LogPrintf(const char* fmt, ...) TAVELON_PRINTF(1, 2);
 int LogPrintf(CString& message);
 int LogUnlock();
 
-#define LOG_C LogLock('C', __LINE__, __FILE__), LogPrintf
-#define LOG_D LogLock('D', __LINE__, __FILE__), LogPrintf
-#define LOG_I LogLock('I', __LINE__, __FILE__), LogPrintf
-#define LOG_T LogLock('T', __LINE__, __FILE__), LogPrintf
-#define LOG_W LogLock('W', __LINE__, __FILE__), LogPrintf
+// Entries keep only the file's name, so a statement passes it without its folders where
+// the compiler knows it: the link writes dozens of trace statements for each exchange.
+#ifdef __FILE_NAME__
+#define TAVELON_LOG_FILE __FILE_NAME__
+#else
+#define TAVELON_LOG_FILE __FILE__
+#endif
+
+#define LOG_C LogLock('C', __LINE__, TAVELON_LOG_FILE), LogPrintf
+#define LOG_D LogLock('D', __LINE__, TAVELON_LOG_FILE), LogPrintf
+#define LOG_I LogLock('I', __LINE__, TAVELON_LOG_FILE), LogPrintf
+#define LOG_T LogLock('T', __LINE__, TAVELON_LOG_FILE), LogPrintf
+#define LOG_W LogLock('W', __LINE__, TAVELON_LOG_FILE), LogPrintf
 
 using LogCriticalCallback = void (*)(char* text);
 using LogThreadHook = void (*)(char* text, t_logentry* entry);

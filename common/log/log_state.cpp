@@ -15,6 +15,7 @@ namespace log_state {
 constinit Globals g_log;
 constinit Queue<t_logentry, 4096> g_output;
 constinit Queue<t_logentry, kTraceRingSlots> g_trace;
+constinit std::mutex g_trace_lock;
 constinit Queue<t_lowlevelentry, 1024> g_low_level;
 
 namespace {

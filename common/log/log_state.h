@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
+#include <mutex>
 
 #include "common/log/log.h"
 #include "common/log/logentry.h"
@@ -61,6 +62,8 @@ extern Queue<t_logentry, 4096> g_output;
 // ring that fills from the pings and polls of an idle program must not grow it for hours.
 inline constexpr std::uint32_t kTraceRingSlots = 65536;
 extern Queue<t_logentry, kTraceRingSlots> g_trace;
+// The trace ring's own lock: trace statements do not take the log's lock.
+extern std::mutex g_trace_lock;
 extern Queue<t_lowlevelentry, 1024> g_low_level;
 
 inline bool FlagSet(DWORD bit) { return (g_log.flags.load(std::memory_order_relaxed) & bit) != 0; }

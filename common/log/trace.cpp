@@ -36,12 +36,25 @@ HANDLE OpenLowLevelOutput(const char* file_name) {
 }
 
 // An empty ring keeps none of its memory: the pages written since it was last emptied go
-// back to the system.
-void ReleaseTraceRing() { DiscardVirtualMemory(g_trace.Storage(), g_trace.StorageSize()); }
+// back to the system. Under the ring's lock, and only while it is empty: an entry another
+// thread has pushed meanwhile stays.
+void ReleaseTraceRingLocked() {
+  if (g_trace.Empty()) DiscardVirtualMemory(g_trace.Storage(), g_trace.StorageSize());
+}
+
+bool PopTrace(t_logentry* e) {
+  std::lock_guard<std::mutex> hold(g_trace_lock);
+  return g_trace.Pop(e) != 0;
+}
+
+void PushTrace(const t_logentry& entry) {
+  std::lock_guard<std::mutex> hold(g_trace_lock);
+  g_trace.Push(entry);
+}
 
 void DumpTraceRing(DWORD thread_id) {
   t_logentry e;
-  while (g_trace.Pop(&e)) {
+  while (PopTrace(&e)) {
     if (e.threadId != thread_id) continue;
     char file[sizeof e.file] = {};
     std::memcpy(file, e.file, sizeof file - 1);
@@ -55,7 +68,8 @@ void DumpTraceRing(DWORD thread_id) {
     WriteConsoleLine(line, 12);
     WriteLogFile(line);
   }
-  ReleaseTraceRing();
+  std::lock_guard<std::mutex> hold(g_trace_lock);
+  ReleaseTraceRingLocked();
 }
 
 void DumpLowLevel(HANDLE out) {
@@ -82,7 +96,7 @@ int TraceWrite(char type, const char* file, WORD line, DWORD extra, const char* 
   va_start(args, fmt);
   FormatEntry(&entry, text, sizeof text, type, file, line, extra, fmt, args);
   va_end(args);
-  g_trace.Push(entry);
+  PushTrace(entry);
   return 1;
 }
 
@@ -90,7 +104,7 @@ int TracePush(char type, const char* file, WORD line, const char* message) {
   if (!FlagSet(kTraceOn) || FlagSet(kTraceFrozen)) return 0;
   t_logentry entry;
   FillEntry(&entry, type, file, line, 0, message);
-  g_trace.Push(entry);
+  PushTrace(entry);
   return 1;
 }
 
@@ -121,7 +135,10 @@ int LogDumpTrace(DWORD, const char* file_name) {
 }
 
 void TraceResetRings() {
-  g_trace.Reset();
-  ReleaseTraceRing();
+  {
+    std::lock_guard<std::mutex> hold(g_trace_lock);
+    g_trace.Reset();
+    ReleaseTraceRingLocked();
+  }
   g_low_level.Reset();
 }

@@ -52,7 +52,7 @@ bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD
     }
     DWORD now = GetTickCount();
     if (TickPast(now, packet + slack)) {
-      LogLock(letter, __LINE__, __FILE__), LogPrintf("Packet timeout at %i of %i packets\n", left, n);
+      LogLock(letter, __LINE__, TAVELON_LOG_FILE), LogPrintf("Packet timeout at %i of %i packets\n", left, n);
       return false;
     }
     if (TickPast(now, global + slack)) {

@@ -37,11 +37,15 @@ void* TraceRingStorageForTest(std::size_t* bytes) {
   return g_trace.Storage();
 }
 
-std::size_t TraceRingCountForTest() { return g_trace.Count(); }
+std::size_t TraceRingCountForTest() {
+  std::lock_guard<std::mutex> hold(g_trace_lock);
+  return g_trace.Count();
+}
 
 std::size_t TraceRingCapacityForTest() { return g_trace.Capacity(); }
 
 std::vector<t_logentry> TraceRingEntriesForTest(std::size_t first, std::size_t count) {
+  std::lock_guard<std::mutex> hold(g_trace_lock);
   std::vector<t_logentry> entries;
   const std::size_t held = g_trace.Count();
   t_logentry entry;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -188,6 +190,50 @@ TEST_F(Trace, ReopenEmptiesTheRingAndTracingGoesOnAfterIt) {
   std::string dumped = DumpedLines(FileText());
   EXPECT_EQ(dumped.find("before the next reopen"), std::string::npos);
   EXPECT_NE(dumped.find("after the reopen"), std::string::npos);
+}
+
+TEST_F(Trace, ATraceStatementDoesNotWaitForAWriterHoldingTheLog) {
+  ASSERT_EQ(LogInit(16), 16u);
+  const std::size_t before = TraceRingCountForTest();  // LogInit's own
+  std::promise<void> holding;
+  std::promise<void> traced;
+  std::thread writer([&] {
+    LogLock('I', __LINE__, __FILE__);  // holds the log until its message is written
+    holding.set_value();
+    traced.get_future().wait();
+    LogPrintf("writer done\n");
+  });
+  holding.get_future().wait();
+  LOG_T("traced meanwhile\n");
+  traced.set_value();
+  writer.join();
+  ASSERT_EQ(TraceRingCountForTest(), before + 1) << "the trace statement was dropped";
+  EXPECT_STREQ(TraceRingEntriesForTest(before, 1)[0].msg, "traced meanwhile\n");
+  EXPECT_NE(FileText().find("writer done"), std::string::npos);
+}
+
+TEST_F(Trace, StatementsOfManyThreadsEachKeepTheirEntryWhole) {
+  ASSERT_EQ(LogInit(16), 16u);
+  constexpr int kThreads = 4;
+  constexpr int kEach = 3000;
+  const std::size_t before = TraceRingCountForTest();  // LogInit's own
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) LOG_T("thread %d entry %d of a longer message\n", t, i);
+    });
+  }
+  for (int i = 0; i < 200; ++i) LOG_I("log line %d\n", i);  // the log's own lock meanwhile
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_EQ(TraceRingCountForTest(), before + kThreads * kEach);
+  std::vector<int> next(kThreads, 0);
+  for (const t_logentry& entry : TraceRingEntriesForTest(before, kThreads * kEach)) {
+    int t = -1;
+    int i = -1;
+    ASSERT_EQ(std::sscanf(entry.msg, "thread %d entry %d of a longer message\n", &t, &i), 2) << entry.msg;
+    ASSERT_TRUE(t >= 0 && t < kThreads);
+    EXPECT_EQ(i, next[t]++) << "each thread's entries in the order written";
+  }
 }
 
 }  // namespace
