@@ -109,7 +109,7 @@ void HidDevice::StoreReportLocked(const BYTE* data, size_t length) {
 bool HidDevice::ReaderActiveLocked() const { return ReadsPendingLocked() || ReadUndeliveredLocked(); }
 
 void HidDevice::DrainLocked() {
-  if (!m_fd.Valid() || !m_reads || m_gone) return;
+  if (!m_fd.Valid() || !m_reads || m_gone || m_drained) return;
   BYTE buffer[kMaxReportBytes + 1];
   for (;;) {
     if (m_ring.size() >= m_capacity && ReaderActiveLocked()) return;
@@ -119,14 +119,20 @@ void HidDevice::DrainLocked() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      m_drained = true;
+      return;
+    }
     // End of file, EIO or ENODEV: the device was unplugged.
     m_gone = true;
     return;
   }
 }
 
-void HidDevice::OnEvents(std::uint32_t) { DrainLocked(); }
+void HidDevice::OnEvents(std::uint32_t events) {
+  if (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) m_drained = false;  // input, or its end, has come
+  DrainLocked();
+}
 
 std::uint32_t HidDevice::WantEvents(bool reads_pending, bool writes_pending, bool) {
   if (!m_fd.Valid() || m_gone) return 0;

@@ -59,6 +59,9 @@ class HidDevice : public platform::kernel::AsyncStream {
   bool m_socket;
   bool m_reads;  // opened for reading (a socket always delivers input)
   bool m_gone = false;
+  // The descriptor was read until it had nothing more, and no poll has reported input since:
+  // reading it again would only fail. Each exchange would otherwise try it three more times.
+  bool m_drained = false;
   std::unique_ptr<ShareClaim> m_claim;
   std::deque<std::vector<BYTE>> m_ring;
   ULONG m_capacity = kDefaultInputBuffers;
