@@ -42,6 +42,12 @@ BOOL CMachineWatch::Pass(WatchView& view) {
   return TRUE;
 }
 
+DWORD CMachineWatch::MsUntilNextPass() const {
+  DWORD now = GetTickCount();
+  if (!m_bGlobalInitDone || TickReached(now, m_nextPass)) return 0;
+  return m_nextPass - now;
+}
+
 void CMachineWatch::Reset() {
   m_nextPass = 0;
   m_bGlobalInitDone = FALSE;

@@ -48,6 +48,8 @@ class CMachineWatch {
   // One idle pass; does nothing while the next pass lies ahead (200 ms of the tick count
   // after the end of the last one). Always TRUE: the dialog wants idle time while it runs.
   BOOL Pass(WatchView& view);
+  // How long until the next pass has something to do; 0 when it is due.
+  DWORD MsUntilNextPass() const;
 
   // Back to the state at process start (tests that run several dialogs in one process).
   void Reset();

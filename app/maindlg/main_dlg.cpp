@@ -11,6 +11,7 @@
 #include "app/terminal/terminal_command.h"
 #include "common/log/log.h"
 #include "common/version/program_version.h"
+#include "platform/user/window_system.h"
 
 IMPLEMENT_DYNAMIC(CMainDlg, CStatusDialog)
 
@@ -212,6 +213,9 @@ LRESULT CMainDlg::OnKickIdle(WPARAM, LPARAM) {
   OpenPendingDealFile();
   TheMachineWatch().Pass(*this);
   if (Driver()) Driver()(*this);
+  // Idle has nothing more to do until the watch's next pass: without a word, the loop would
+  // wake the program every 40 ms for it.
+  platform::user::DeferNextIdle(TheMachineWatch().MsUntilNextPass());
   return TRUE;
 }
 

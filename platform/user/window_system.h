@@ -46,6 +46,11 @@ struct ModalLoop {
 };
 enum class ModalEnd { Ended, Destroyed, Quit };
 ModalEnd RunModalLoop(const ModalLoop& loop);
+// For an idle handler that wants more idle time but has nothing to do for the next ms
+// milliseconds: the loop that called it waits for the next message, timer or ms (in place
+// of its idle_interval_ms) before calling it again. Holds for that one wait. A program
+// whose idle work comes every 200 ms then wakes five times a second, not twenty-five.
+void DeferNextIdle(DWORD ms);
 
 // Handles every message now waiting in the calling thread's queue (paints and due timers
 // included) the way a modal loop would, without waiting. Returns the number handled;

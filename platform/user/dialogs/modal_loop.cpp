@@ -1,6 +1,7 @@
 // The pre-translation walk and the window system's own message loops (modal loops with
 // idle processing that never spins, and the pump used by tests).
 #include <atomic>
+#include <optional>
 
 #include "platform/clock/clock.h"
 #include "platform/user/api_messages.h"
@@ -22,6 +23,9 @@ std::atomic<PreTranslateHook> g_pre_translate{nullptr};
 // answers (each poll waiting out its time-out) kept the main dialog's machine watch from
 // ever noticing. After this long without an idle turn, a timer waits for one.
 constexpr std::uint64_t kIdleStarvedMs = 200;
+
+// What the last idle call of this thread asked for its next wait, if anything.
+thread_local std::optional<DWORD> t_idle_deferral;
 
 bool IsTimer(const MSG& msg) { return msg.message == WM_TIMER || msg.message == WM_SYSTIMER; }
 
@@ -60,6 +64,8 @@ bool Over(HWND dialog, ModalEnd* end) {
 
 void SetPreTranslateHook(PreTranslateHook hook) { g_pre_translate = hook; }
 
+void DeferNextIdle(DWORD ms) { t_idle_deferral = ms; }
+
 bool PreTranslateWalk(MSG* msg, HWND last_chance) {
   PreTranslateHook hook = g_pre_translate.load();
   if (!hook || !msg) return false;
@@ -85,6 +91,7 @@ ModalEnd RunModalLoop(const ModalLoop& loop) {
   std::uint64_t last_idle = clock::NowMs();
   auto run_idle = [&] {
     last_idle = clock::NowMs();
+    t_idle_deferral.reset();
     return loop.idle(count++);
   };
   MSG msg;
@@ -103,7 +110,10 @@ ModalEnd RunModalLoop(const ModalLoop& loop) {
       if (Over(loop.dialog, &end)) return end;
       // The handler wants more; wait for the next message, timer or interval rather than
       // calling it again at once.
-      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) queue->Wait(loop.idle_interval_ms);
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        queue->Wait(t_idle_deferral.value_or(loop.idle_interval_ms));
+        t_idle_deferral.reset();
+      }
     }
     if (Over(loop.dialog, &end)) return end;
     if (!GetMessageA(&msg, nullptr, 0, 0)) {

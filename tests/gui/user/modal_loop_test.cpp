@@ -34,6 +34,45 @@ TEST_F(ModalLoopTest, IdleThatAlwaysWantsMoreIsPacedNotSpun) {
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));  // posted again for the outer loop
 }
 
+TEST_F(ModalLoopTest, IdleThatDefersIsCalledAgainOnlyWhenItAskedOrAMessageCame) {
+  HWND top = MakeTop();
+  platform::user::PumpPending();
+  std::vector<std::uint64_t> calls;
+  platform::user::ModalLoop loop;
+  loop.idle = [&](LONG) {
+    calls.push_back(platform::clock::NowMs());
+    if (calls.size() == 3) PostMessageA(top, WM_USER, 0, 0);  // wakes the loop at once
+    if (calls.size() == 6) PostQuitMessage(0);
+    platform::user::DeferNextIdle(200);
+    return true;
+  };
+  loop.idle_interval_ms = 40;
+  platform::user::RunModalLoop(loop);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[1] - calls[0], 200u);
+  EXPECT_EQ(calls[2] - calls[1], 200u);
+  EXPECT_EQ(calls[3], calls[2]) << "the message ended the wait";
+  EXPECT_EQ(calls[5] - calls[4], 200u);
+}
+
+TEST_F(ModalLoopTest, ADeferralHoldsForOneWaitOnly) {
+  MakeTop();
+  platform::user::PumpPending();
+  std::vector<std::uint64_t> calls;
+  platform::user::ModalLoop loop;
+  loop.idle = [&](LONG) {
+    calls.push_back(platform::clock::NowMs());
+    if (calls.size() == 1) platform::user::DeferNextIdle(200);
+    if (calls.size() == 3) PostQuitMessage(0);
+    return true;
+  };
+  loop.idle_interval_ms = 40;
+  platform::user::RunModalLoop(loop);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1] - calls[0], 200u);
+  EXPECT_EQ(calls[2] - calls[1], 40u) << "the interval again";
+}
+
 TEST_F(ModalLoopTest, IdleCountRestartsAfterMessagesButNotAfterPaints) {
   HWND top = MakeTop();
   platform::user::PumpPending();

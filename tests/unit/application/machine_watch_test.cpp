@@ -158,4 +158,16 @@ TEST_F(MachineWatchTest, ResetStartsOverAsAtProcessStart) {
   EXPECT_EQ(m_view.events, (std::vector<std::string>{"disable", "card-distribution"}));
 }
 
+TEST_F(MachineWatchTest, SaysHowLongUntilItsNextPassHasSomethingToDo) {
+  EXPECT_EQ(m_watch.MsUntilNextPass(), 0u) << "the first pass is due at once";
+  m_watch.Pass(m_view);
+  EXPECT_EQ(m_watch.MsUntilNextPass(), CMachineWatch::kPassSpacingMs);
+  platform::clock::Advance(150);
+  EXPECT_EQ(m_watch.MsUntilNextPass(), 50u);
+  platform::clock::Advance(50);
+  EXPECT_EQ(m_watch.MsUntilNextPass(), 0u);
+  platform::clock::Advance(1000);
+  EXPECT_EQ(m_watch.MsUntilNextPass(), 0u) << "an overdue pass";
+}
+
 }  // namespace
