@@ -50,10 +50,12 @@ bool ReadAll(HANDLE file, std::vector<BYTE>* bytes) {
 
 const char* StripPath(const char* path) {
   if (!path) return "";
-  for (size_t i = std::strlen(path); i > 1; --i) {
-    if (IsSeparator(path[i - 1])) return path + i;
-  }
-  return path;
+  // Every log entry cuts its file name: the library's searches, not a loop of our own.
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  const char* last = slash > backslash ? slash : backslash;
+  // A separator in front of everything else is kept.
+  return last && last > path ? last + 1 : path;
 }
 
 const char* GetFileExtension(const char* path) {

@@ -3,6 +3,7 @@
 // test support does. Not part of the kernel layer's interface.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -12,7 +13,9 @@ namespace platform::kernel {
 
 struct FixedSystemTime {
   std::mutex lock;
-  bool fixed = false;
+  // Set and cleared under the lock; read first without it, since every log entry asks
+  // for the time and the program never fixes one.
+  std::atomic<bool> fixed{false};
   ULONGLONG utc = 0;        // 100-ns units since 1601, at at_ms
   std::uint64_t at_ms = 0;  // the project clock's time when it was fixed
 };

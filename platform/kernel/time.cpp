@@ -132,7 +132,7 @@ ULONGLONG RealNow() {
 void GetSystemTimeAsFileTime(FILETIME* time) {
   if (!time) return;
   FixedSystemTime& t = TheFixedSystemTime();
-  {
+  if (t.fixed.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> hold(t.lock);
     if (t.fixed) {
       FromU64(t.utc + (platform::clock::NowMs() - t.at_ms) * 10'000, time);
