@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // A handle closed when the scope ends.
 class FileHandle {
  public:
