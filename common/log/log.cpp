@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/fileutil/fileutil.h"
 #include "common/log/critical_trace_hook.h"
 #include "common/log/log_state.h"
 #include "common/log/log_write.h"
@@ -49,17 +48,14 @@ int WriteStatement(const char* message) {
     LogUnlock();
     return 0;
   }
-  char type = s.type;
-  WORD line = s.line;
-  const char* file = StripPath(s.file);
+  // The entry keeps only the file's name; filling it cuts the path.
   if (s.ring_only) {
     s.ring_only = false;
-    TracePush('T', file, line, message);  // the ring has a lock of its own
+    TracePush('T', s.file, s.line, message);  // the ring has a lock of its own
     return 1;
   }
-  if (type != 'T') LogWrite(type, file, line, 0, "%s", message);
-  else if (FlagSet(kTraceAsInfo)) LogWrite('I', file, line, 0, "%s", message);
-  else TracePush('T', file, line, message);  // the message is final: no second formatting
+  // A trace statement that holds the log's lock was told to go out as information.
+  LogWrite(s.type == 'T' ? 'I' : s.type, s.file, s.line, 0, "%s", message);
   LogUnlock();
   return 1;
 }

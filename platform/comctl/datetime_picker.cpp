@@ -109,12 +109,7 @@ void Paint(HWND hwnd, PickerState& state) {
   ControlPaint paint(hwnd);
   if (!paint.Ready()) return;
   HDC dc = paint.dc;
-  RECT client;
-  GetClientRect(hwnd, &client);
-  RECT inner = client;
-  DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  RECT button{inner.right - kScrollBarSize, inner.top, inner.right, inner.bottom};
-  RECT field{inner.left, inner.top, button.left, inner.bottom};
+  const auto [field, button] = DrawDropDownFrame(hwnd, dc);
   bool enabled = paint.window->Enabled();
   HGDIOBJ old = SelectObject(dc, ControlFont(state.font));
   HBRUSH brush = ControlBrush(hwnd, dc, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
@@ -124,8 +119,7 @@ void Paint(HWND hwnd, PickerState& state) {
   std::string text = Shown(state);
   RECT r{field.left + 2, field.top, field.right, field.bottom};
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  UINT pushed = state.dropdown ? DFCS_PUSHED : 0;
-  DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | pushed | (enabled ? 0 : DFCS_INACTIVE));
+  DrawDropDownButton(dc, button, state.dropdown != nullptr, enabled);
   SelectObject(dc, old);
 }
 

@@ -85,12 +85,7 @@ void Paint(HWND hwnd, ComboState& state) {
   if (!paint.Ready()) return;
   HDC dc = paint.dc;
   WindowPtr w = paint.window;
-  RECT client;
-  GetClientRect(hwnd, &client);
-  RECT inner = client;
-  DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  RECT button{inner.right - kScrollBarSize, inner.top, inner.right, inner.bottom};
-  RECT field{inner.left, inner.top, button.left, inner.bottom};
+  const auto [field, button] = DrawDropDownFrame(hwnd, dc);
   HGDIOBJ old = SelectObject(dc, ControlFont(state.font));
   HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
   FillRect(dc, &field, brush);
@@ -108,8 +103,7 @@ void Paint(HWND hwnd, ComboState& state) {
     DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
   if (highlight) DrawFocusRect(dc, &text_area);
-  UINT frame = DFCS_SCROLLCOMBOBOX | (state.popup ? DFCS_PUSHED : 0) | (w->Enabled() ? 0 : DFCS_INACTIVE);
-  DrawFrameControl(dc, &button, DFC_SCROLL, frame);
+  DrawDropDownButton(dc, button, state.popup != nullptr, w->Enabled());
   SelectObject(dc, old);
 }
 

@@ -1,10 +1,12 @@
 // What the standard controls share: notifications and the colour and font protocol.
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/user_draw.h"
 #include "platform/user/api_messages.h"
 #include "platform/user/api_paint.h"
 #include "platform/user/api_windows.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/metrics.h"
 #include "platform/user/winuser_messages.h"
 
 namespace platform::user {
@@ -64,5 +66,18 @@ ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd) {
 }
 
 ControlPaint::~ControlPaint() { EndPaint(m_hwnd, &m_paint); }
+
+DropDownParts DrawDropDownFrame(HWND hwnd, HDC dc) {
+  RECT inner{};
+  GetClientRect(hwnd, &inner);
+  DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  RECT button{inner.right - kScrollBarSize, inner.top, inner.right, inner.bottom};
+  return {RECT{inner.left, inner.top, button.left, inner.bottom}, button};
+}
+
+void DrawDropDownButton(HDC dc, const RECT& button, bool open, bool enabled) {
+  RECT r = button;
+  DrawFrameControl(dc, &r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (open ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+}
 
 }  // namespace platform::user

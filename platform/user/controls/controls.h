@@ -44,6 +44,16 @@ int FontHeight(HFONT font);
 // handle them: the font kept in `font`, a repaint on a change. False for other messages.
 bool FontAndTextMessage(HWND hwnd, HFONT& font, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
 
+// A closed drop-down field (combo box, date-time picker): the sunken edge drawn over the
+// client area, and the parts inside it, the text field and the arrow button on the right.
+struct DropDownParts {
+  RECT field;
+  RECT button;
+};
+DropDownParts DrawDropDownFrame(HWND hwnd, HDC dc);
+// The arrow button, pushed while the drop-down is open, grey when disabled.
+void DrawDropDownButton(HDC dc, const RECT& button, bool open, bool enabled);
+
 // BeginPaint / EndPaint around a control's drawing; Ready() when there is a DC and the
 // window still exists.
 class ControlPaint {

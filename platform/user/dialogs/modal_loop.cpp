@@ -24,7 +24,8 @@ std::atomic<PreTranslateHook> g_pre_translate{nullptr};
 // ever noticing. After this long without an idle turn, a timer waits for one.
 constexpr std::uint64_t kIdleStarvedMs = 200;
 
-// What the last idle call of this thread asked for its next wait, if anything.
+// What the last idle call of this thread asked for the wait after it, if anything; each
+// idle call starts without.
 thread_local std::optional<DWORD> t_idle_deferral;
 
 bool IsTimer(const MSG& msg) { return msg.message == WM_TIMER || msg.message == WM_SYSTIMER; }
@@ -110,10 +111,7 @@ ModalEnd RunModalLoop(const ModalLoop& loop) {
       if (Over(loop.dialog, &end)) return end;
       // The handler wants more; wait for the next message, timer or interval rather than
       // calling it again at once.
-      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        queue->Wait(t_idle_deferral.value_or(loop.idle_interval_ms));
-        t_idle_deferral.reset();
-      }
+      if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) queue->Wait(t_idle_deferral.value_or(loop.idle_interval_ms));
     }
     if (Over(loop.dialog, &end)) return end;
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
