@@ -230,8 +230,10 @@ void CMainDlg::ShowCardDistribution() {
   ShowPage(kPageCardDistribution);
 }
 
+// A text set with an update is painted at once; repainting the whole bar on every pass
+// only drew the same pixels again, five times a second.
 void CMainDlg::RepaintStatusBar() {
-  if (::IsWindow(m_StatusBar.GetSafeHwnd())) m_StatusBar.Invalidate();
+  if (::IsWindow(m_StatusBar.GetSafeHwnd())) m_StatusBar.RepaintPendingTexts();
 }
 
 void CMainDlg::OnClose() {

@@ -37,5 +37,7 @@ class MeasuredRun {
 
 long ResidentKiB();
 double CpuSeconds();
+// The part of CpuSeconds spent in the kernel on the process's behalf.
+double KernelCpuSeconds();
 
 }  // namespace whole_program

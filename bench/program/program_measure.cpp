@@ -33,6 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using whole_program::CpuSeconds;
+using whole_program::KernelCpuSeconds;
 using whole_program::ResidentKiB;
 
 CMeroCtrlApp theApp;
@@ -45,12 +46,16 @@ struct Measure {
   int phase = 0;
   Clock::time_point phase_start;
   double phase_cpu = 0.0;
+  double phase_kernel_cpu = 0.0;
 
   void Begin(int next) {
     phase = next;
     phase_start = Clock::now();
     phase_cpu = CpuSeconds();
+    phase_kernel_cpu = KernelCpuSeconds();
   }
+  // The kernel's part of the share since the phase began.
+  double KernelShare() const { return (KernelCpuSeconds() - phase_kernel_cpu) / Elapsed(); }
   double Elapsed() const { return std::chrono::duration<double>(Clock::now() - phase_start).count(); }
   // The share of one core since the phase began, once the phase has lasted long enough.
   bool Done(double* share) const {
@@ -93,8 +98,8 @@ struct Measure {
       }
       case 4:
         if (!Done(&share)) return;
-        std::printf("idle on the deal-menu page, tray and button start on: %.2f %% of one core (limit 1 %%)\n",
-                    share * 100.0);
+        std::printf("idle on the deal-menu page, tray and button start on: %.2f %% of one core (limit 1 %%), %.2f %% of it in the kernel\n",
+                    share * 100.0, KernelShare() * 100.0);
         if (bare_share > 0.0) {
           std::printf("the bare loop of the same exchanges: %.2f %% of one core; the page takes %.1f times that (limit 3)\n",
                       bare_share * 100.0, share / bare_share);

@@ -75,6 +75,7 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate) {
   if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
   m_panes[static_cast<std::size_t>(nIndex)].text = lpszNewText ? lpszNewText : "";
+  if (!bUpdate) m_textsPending = true;
   if (bUpdate && m_hWnd) {
     CRect r;
     GetItemRect(nIndex, &r);
@@ -82,6 +83,10 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate) {
     UpdateWindow();
   }
   return TRUE;
+}
+
+void CStatusBar::RepaintPendingTexts() {
+  if (m_textsPending && m_hWnd) Invalidate();
 }
 
 CString CStatusBar::GetPaneText(int nIndex) const {
@@ -150,6 +155,12 @@ void CStatusBar::Paint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
+  // Only a paint of the whole bar shows every pane's text.
+  CRect painted(dc.m_ps.rcPaint);
+  if (painted.left <= client.left && painted.top <= client.top && painted.right >= client.right &&
+      painted.bottom >= client.bottom) {
+    m_textsPending = false;
+  }
   dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
   CFont* old = dc.SelectObject(GetFont());
   dc.SetBkMode(TRANSPARENT);

@@ -37,6 +37,9 @@ class CStatusBar : public CWnd {
   void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
   void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
   BOOL SetPaneText(int nIndex, LPCTSTR lpszNewText, BOOL bUpdate = TRUE);
+  // Repaints the bar when a pane text was set without an update since it last painted: a
+  // text set with one is on the screen already.
+  void RepaintPendingTexts();
   CString GetPaneText(int nIndex) const;
   int GetCount() const { return static_cast<int>(m_panes.size()); }
   int CommandToIndex(UINT nIDFind) const;
@@ -59,4 +62,5 @@ class CStatusBar : public CWnd {
   std::vector<Pane> m_panes;
   DWORD m_dwStyle = 0;
   HFONT m_font = nullptr;  // null: the system's font
+  bool m_textsPending = false;  // a pane text was set without an update and not painted yet
 };

@@ -5,6 +5,7 @@
 #include "app/automation/main_dlg_auto_proxy.h"
 #include "app/terminal/terminal_command.h"
 #include "maindlg_fixture.h"
+#include "platform/clock/clock.h"
 #include "platform/display/headless.h"
 
 namespace maindlg_test {
@@ -50,6 +51,27 @@ TEST_F(MainDlgTest, FirstPassWithMachineEnablesButtonsAndStaysOnTheStartPage) {
   EXPECT_EQ(ShownPages(dlg), "0");
   for (int i = 0; i < CMainDlg::kNavButtons; ++i) EXPECT_FALSE(dlg.NavButton(i).GetCheck()) << i;
   EXPECT_TRUE(m_log.Has('D', "Device found\n"));
+}
+
+// The status bar is painted as each text is set; a pass repaints it only for a text set
+// without an update.
+TEST_F(MainDlgTest, WatchPassRepaintsTheStatusBarOnlyForATextNotYetShown) {
+  CMainDlg& dlg = CreateDialog();
+  KickIdle();
+  CStatusBar* bar = CStatusDialog::GetGlobalStatusBar();
+  ASSERT_NE(bar, nullptr);
+  auto pass_leaves_paint = [&] {
+    platform::clock::Advance(CMachineWatch::kPassSpacingMs);
+    dlg.SendMessage(WM_KICKIDLE, 0, 0);
+    return GetUpdateRect(bar->m_hWnd, nullptr, FALSE) != FALSE;
+  };
+  EXPECT_FALSE(pass_leaves_paint());
+  dlg.SetStatusText("Starting sort", 0);
+  EXPECT_FALSE(pass_leaves_paint()) << "painted as it was set";
+  bar->SetPaneText(0, "Done sorting this deal", FALSE);
+  EXPECT_TRUE(pass_leaves_paint());
+  Pump();
+  EXPECT_FALSE(pass_leaves_paint()) << "painted once";
 }
 
 TEST_F(MainDlgTest, UnplugShowsCardDistributionAndReplugOnlyEnablesTheButtons) {
