@@ -7,6 +7,7 @@
 #include "common/log/critical_trace_hook.h"
 #include "common/log/log_state.h"
 #include "common/log/log_write.h"
+#include "common/log/statement_format.h"
 #include "common/log/thread_table.h"
 #include "platform/kernel/debug_output.h"
 #include "platform/kernel/sync.h"
@@ -107,7 +108,7 @@ int LogPrintf(const char* fmt, ...) {
   std::size_t size = t_statement.ring_only ? sizeof(t_logentry::msg) : sizeof message;
   va_list args;
   va_start(args, fmt);
-  std::vsnprintf(message, size, fmt ? fmt : "", args);
+  FormatStatement(message, size, fmt, args);
   va_end(args);
   return WriteStatement(message);
 }
@@ -170,6 +171,7 @@ int LogWrite(char type, const char* file, WORD line, DWORD extra, const char* fm
   va_start(args, fmt);
   FormatEntry(&entry, text, sizeof text, type, file, line, extra, fmt, args);
   va_end(args);
+  StampLocalTime(&entry);
 
   if (g_log.state != kStateFile || FlagSet(kEchoWithFile)) {
     if (FlagSet(kEcho) && !FlagSet(kNoConsole)) {

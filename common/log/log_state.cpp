@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/fileutil/fileutil.h"
+#include "common/log/statement_format.h"
 #include "platform/clock/clock.h"
 #include "platform/kernel/console.h"
 #include "platform/kernel/files.h"
@@ -36,10 +37,7 @@ DWORD MsSinceStart() { return GetTickCount() - g_log.start_tick; }
 
 void FillEntry(t_logentry* entry, char type, const char* file, WORD line, DWORD extra, const char* text) {
   std::memset(entry, 0, sizeof *entry);
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
   entry->ms = MsSinceStart();
-  entry->time = now;
   entry->type = type;
   entry->kind = kLogEntryText;
   entry->line = line;
@@ -49,9 +47,15 @@ void FillEntry(t_logentry* entry, char type, const char* file, WORD line, DWORD 
   entry->threadId = GetCurrentThreadId();
 }
 
+void StampLocalTime(t_logentry* entry) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  entry->time = now;
+}
+
 void FormatEntry(t_logentry* entry, char* text, size_t text_size, char type, const char* file, WORD line, DWORD extra,
                  const char* fmt, va_list args) {
-  std::vsnprintf(text, text_size, fmt ? fmt : "", args);
+  FormatStatement(text, text_size, fmt, args);
   FillEntry(entry, type, file, line, extra, text);
 }
 

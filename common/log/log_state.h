@@ -72,9 +72,14 @@ inline void ClearFlag(DWORD bit) { g_log.flags.fetch_and(~bit, std::memory_order
 
 // Milliseconds since the start tick; unsigned, so it runs on across a tick-count wrap.
 DWORD MsSinceStart();
-// Fills a text entry as every statement does: time, type, line, extra, file name part cut
-// to 11 characters, text cut to 127, the calling thread.
+// Fills a text entry as every statement does: milliseconds since start, type, line, extra,
+// file name part cut to 11 characters, text cut to 127, the calling thread. The time of
+// day is left empty: only a line of the log shows it (StampLocalTime), while the trace
+// ring's dump shows the milliseconds, and the link writes dozens of trace entries for every
+// exchange with the machine.
 void FillEntry(t_logentry* entry, char type, const char* file, WORD line, DWORD extra, const char* text);
+// Sets the entry's time of day to now.
+void StampLocalTime(t_logentry* entry);
 // The same with the message formatted into text (text_size characters) first.
 void FormatEntry(t_logentry* entry, char* text, size_t text_size, char type, const char* file, WORD line, DWORD extra,
                  const char* fmt, va_list args);
