@@ -15,8 +15,12 @@ namespace {
 
 constexpr char kChannelPrefix[] = "\\\\.\\pipe\\CInstanceChecker_MMF_";
 constexpr UINT kPollMs = 100;
-// A connected client that sends nothing for this many polls is dropped, so that a stuck
-// peer cannot hold the channel.
+// How late a poll may come: it is made at the thread's next wake-up after it falls due,
+// so that the channel adds no wake-ups of its own to a page that polls the machine, and
+// few to an idle one.
+constexpr ULONG kPollToleranceMs = 200;
+// A connected client that sends nothing for this many polls (2 to 6 s) is dropped, so
+// that a stuck peer cannot hold the channel.
 constexpr int kPatiencePolls = 20;
 constexpr DWORD kMaxRequest = 4096;
 // How long a request waits for room in the queue of a first instance that is busy.
@@ -113,7 +117,7 @@ BOOL CInstanceChecker::RegisterFirstInstance(HWND window) {
   Server& server = *m_server;
   if (!server.serving) {
     server.serving = true;
-    server.timer = SetTimer(nullptr, 0, kPollMs, PollTimer);
+    server.timer = SetCoalescableTimer(nullptr, 0, kPollMs, PollTimer, kPollToleranceMs);
     if (server.timer) ServingCheckers()[server.timer] = this;
   }
   return TRUE;

@@ -31,4 +31,8 @@ UINT RegisterWindowMessageA(LPCSTR name);
 // Timers of the calling thread, on the project clock. WM_TIMER is delivered to disabled
 // windows too, and at most one is pending per timer.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
+// A timer that may fire up to tolerance_ms late: it fires at the first wake-up of the
+// thread after it falls due, so that it wakes the thread itself only when nothing else
+// has. A tolerance of 0 makes it a plain timer.
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, ULONG tolerance_ms);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);

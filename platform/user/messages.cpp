@@ -1,5 +1,6 @@
 // Sending, posting, taking and dispatching messages, over the per-thread queues of
 // thread_queue.h; timers run on the project clock.
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -170,10 +171,15 @@ UINT RegisterWindowMessageA(LPCSTR name) {
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
-  if (!hwnd) return ThreadQueue::Current()->SetTimer(nullptr, id, elapse_ms, proc, false);
+  return SetCoalescableTimer(hwnd, id, elapse_ms, proc, 0);
+}
+
+UINT_PTR SetCoalescableTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, ULONG tolerance_ms) {
+  UINT tolerance = static_cast<UINT>(std::min<ULONG>(tolerance_ms, 0x7FFFFFFF));
+  if (!hwnd) return ThreadQueue::Current()->SetTimer(nullptr, id, elapse_ms, proc, false, tolerance);
   WindowPtr w = Find(hwnd);
   if (!w || w->destroyed || !OwnedByThisThread(*w)) return 0;
-  return w->queue->SetTimer(hwnd, id, elapse_ms, proc, false);
+  return w->queue->SetTimer(hwnd, id, elapse_ms, proc, false, tolerance);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {

@@ -191,10 +191,16 @@ std::uint64_t ThreadQueue::NextDue() const {
   return next;
 }
 
+std::uint64_t ThreadQueue::NextWake() const {
+  std::uint64_t next = UINT64_MAX;
+  for (const Timer& timer : m_timers) next = std::min(next, timer.due + timer.tolerance);
+  return next;
+}
+
 void ThreadQueue::Wait(DWORD timeout_ms) {
   std::unique_lock<std::mutex> lock(m_mutex);
   std::uint64_t now = clock::NowMs();
-  std::uint64_t due = NextDue();
+  std::uint64_t due = NextWake();
   DWORD wait = timeout_ms;
   if (due != UINT64_MAX) {
     std::uint64_t until = due > now ? due - now : 0;
@@ -202,11 +208,11 @@ void ThreadQueue::Wait(DWORD timeout_ms) {
   }
   std::uint64_t seen = m_seen;
   clock::WaitFor(m_cv, lock, wait, [&] {
-    return m_sequence != seen || !m_sent.empty() || NextDue() <= clock::NowMs();
+    return m_sequence != seen || !m_sent.empty() || NextWake() <= clock::NowMs();
   });
 }
 
-UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, bool system) {
+UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, bool system, UINT tolerance_ms) {
   elapse_ms = std::clamp(elapse_ms, kMinimumTimerMs, kMaximumTimerMs);
   std::lock_guard<std::mutex> hold(m_mutex);
   auto same = [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && t.system == system; };
@@ -217,9 +223,9 @@ UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC
   }
   std::uint64_t due = clock::NowMs() + elapse_ms;
   if (it != m_timers.end()) {
-    *it = Timer{hwnd, id, elapse_ms, proc, due, system};
+    *it = Timer{hwnd, id, elapse_ms, proc, due, system, tolerance_ms};
   } else {
-    m_timers.push_back(Timer{hwnd, id, elapse_ms, proc, due, system});
+    m_timers.push_back(Timer{hwnd, id, elapse_ms, proc, due, system, tolerance_ms});
   }
   Bump();
   return hwnd && !id ? 1 : id;

@@ -46,7 +46,9 @@ class ThreadQueue {
   // True when a posted, input, quit, paint or due-timer message is waiting.
   bool HasWaiting();
 
-  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, bool system);
+  // A timer with a tolerance fires at the first wake-up of the thread after it falls due,
+  // and wakes the thread itself only once the tolerance has passed too.
+  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc, bool system, UINT tolerance_ms = 0);
   bool KillTimer(HWND hwnd, UINT_PTR id, bool system);
   void KillTimers(HWND hwnd);
   // Whether a live timer of this queue has that window, id and procedure (DispatchMessage
@@ -70,6 +72,7 @@ class ThreadQueue {
     TIMERPROC proc;
     std::uint64_t due;
     bool system;
+    UINT tolerance;
   };
   struct Sent {
     WindowPtr target;
@@ -90,6 +93,8 @@ class ThreadQueue {
   bool TakePaint(MSG* out, HWND filter, UINT min, UINT max);
   bool TakeTimer(MSG* out, HWND filter, UINT min, UINT max, UINT flags);
   std::uint64_t NextDue() const;
+  // When the next timer wakes the thread: its due time plus its tolerance.
+  std::uint64_t NextWake() const;
   void NoteKeyState(const MSG& msg);
 
   std::thread::id m_thread;

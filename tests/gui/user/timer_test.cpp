@@ -54,6 +54,29 @@ TEST_F(TimerTest, GetMessageWaitsForTheNextTimerOnAFrozenClock) {
   EXPECT_GE(platform::clock::NowMs() - start, 1200u);
 }
 
+// A timer that tolerates being late fires when the thread wakes anyway, and wakes it by
+// itself only once its tolerance has passed.
+TEST_F(TimerTest, ACoalescableTimerWaitsForAWakeUpUpToItsTolerance) {
+  HWND top = MakeTop();
+  platform::user::PumpPending();
+  std::uint64_t start = platform::clock::NowMs();
+  ASSERT_EQ(SetCoalescableTimer(top, 7, 100, nullptr, 200), 7u);
+  MSG msg;
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_GE(platform::clock::NowMs() - start, 300u) << "alone, it wakes the thread when its tolerance is up";
+
+  start = platform::clock::NowMs();
+  SetCoalescableTimer(top, 7, 100, nullptr, 200);
+  SetTimer(top, 8, 150, nullptr);
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_GE(platform::clock::NowMs() - start, 150u);
+  EXPECT_LT(platform::clock::NowMs() - start, 300u);
+  EXPECT_EQ(msg.wParam, 7u) << "due since 100 ms, it goes first at the wake-up the other timer makes";
+  EXPECT_EQ(DrainTimers(top), 1);
+  EXPECT_EQ(Of(WM_TIMER, top).back().wparam, 8u);
+}
+
 TEST_F(TimerTest, DisabledWindowsGetTheirTimers) {
   HWND top = MakeTop();
   HWND child = MakeChild(top, 5, 0, 0, 10, 10);
