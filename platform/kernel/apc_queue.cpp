@@ -3,13 +3,20 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::kernel {
+namespace {
+
+// Routines already run that are dropped from the front of the queue in one go.
+constexpr std::size_t kCompactAfter = 64;
+
+}  // namespace
 
 ApcQueue::ApcQueue() : m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-void ApcQueue::Post(std::function<void()> routine) {
+void ApcQueue::Post(QueuedRoutine routine) {
   std::lock_guard<std::mutex> hold(m_lock);
   m_routines.push_back(std::move(routine));
   // Only a sleeping owner needs the system call; it looks at the queue before it sleeps.
@@ -22,23 +29,35 @@ void ApcQueue::Post(std::function<void()> routine) {
 bool ApcQueue::RunAll() {
   bool ran = false;
   for (;;) {
-    std::function<void()> routine;
+    QueuedRoutine next;
     {
       std::lock_guard<std::mutex> hold(m_lock);
-      if (m_routines.empty()) return ran;
-      routine = std::move(m_routines.front());
-      m_routines.pop_front();
+      if (EmptyLocked()) return ran;
+      next = std::move(m_routines[m_next++]);
+      DropTakenLocked();
     }
     // Outside the lock: a routine usually starts the next transfer, which may queue
     // its own completion at once.
-    routine();
+    next.routine(next.error, next.bytes, next.overlapped);
+    if (auto listener = next.listener.lock()) listener->OnRoutineDelivered(next.kind);
     ran = true;
+  }
+}
+
+void ApcQueue::DropTakenLocked() {
+  if (EmptyLocked()) {
+    m_routines.clear();
+    m_next = 0;
+  } else if (m_next >= kCompactAfter && m_next * 2 >= m_routines.size()) {
+    // Routines that keep arriving as fast as they run never leave the queue empty.
+    m_routines.erase(m_routines.begin(), m_routines.begin() + static_cast<std::ptrdiff_t>(m_next));
+    m_next = 0;
   }
 }
 
 bool ApcQueue::BeginSleep() {
   std::lock_guard<std::mutex> hold(m_lock);
-  if (!m_routines.empty()) return false;
+  if (!EmptyLocked()) return false;
   m_asleep = true;
   return true;
 }

@@ -4,20 +4,41 @@
 // makes readable.
 #pragma once
 
-#include <deque>
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/kernel/io_service.h"
+#include "platform/kernel/overlapped_types.h"
 
 namespace platform::kernel {
+
+// Told on the routine's thread once a completion routine has had its result.
+class RoutineListener {
+ public:
+  virtual void OnRoutineDelivered(int kind) = 0;
+
+ protected:
+  ~RoutineListener() = default;
+};
+
+// A finished transfer's routine with its result. A plain record: a link polling every few
+// milliseconds queues several for each exchange, and none of them allocates.
+struct QueuedRoutine {
+  LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;
+  DWORD error = 0;
+  DWORD bytes = 0;
+  OVERLAPPED* overlapped = nullptr;
+  std::weak_ptr<RoutineListener> listener;  // may be empty
+  int kind = 0;                             // handed back to the listener
+};
 
 class ApcQueue {
  public:
   ApcQueue();
   // Any thread. Wakes the owner when it sleeps on the wake descriptor.
-  void Post(std::function<void()> routine);
+  void Post(QueuedRoutine routine);
   // Runs every queued routine in order, including those queued meanwhile; returns
   // whether any ran.
   bool RunAll();
@@ -31,8 +52,14 @@ class ApcQueue {
   int WakeDescriptor() const { return m_wake.Get(); }
 
  private:
+  bool EmptyLocked() const { return m_next == m_routines.size(); }
+  // After a routine was taken: forgets the routines already taken, keeping the room.
+  void DropTakenLocked();
+
   std::mutex m_lock;
-  std::deque<std::function<void()>> m_routines;
+  // Routines from m_next on wait; those before it were taken.
+  std::vector<QueuedRoutine> m_routines;
+  std::size_t m_next = 0;
   UniqueFd m_wake;        // an eventfd
   bool m_asleep = false;  // the owner sleeps on m_wake
   bool m_woken = false;   // m_wake holds a count

@@ -83,12 +83,8 @@ void CompleteRequest(IoRequest& request, DWORD error) {
   std::atomic_ref<ULONG_PTR>(ov->Internal)
       .store(error == 0 ? 0 : (kOverlappedErrorBit | error), std::memory_order_release);
   if (request.routine) {
-    auto routine = request.routine;
-    DWORD bytes = request.done;
-    request.issuer->Post([routine, error, bytes, ov, delivered = std::move(request.delivered)] {
-      routine(error, bytes, ov);
-      if (delivered) delivered();
-    });
+    request.issuer->Post(
+        {request.routine, error, request.done, ov, std::move(request.listener), static_cast<int>(request.kind)});
   } else if (ov->hEvent) {
     SetEvent(ov->hEvent);
   }
@@ -211,16 +207,14 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
 void AsyncStream::CompleteLocked(IoRequest& request, DWORD error) {
   if (request.routine) {
     ++m_undelivered[static_cast<int>(request.kind)];
-    request.delivered = [self = weak_from_this(), kind = request.kind] {
-      if (auto stream = self.lock()) stream->OnRoutineDelivered(kind);
-    };
+    request.listener = weak_from_this();
   }
   CompleteRequest(request, error);
 }
 
-void AsyncStream::OnRoutineDelivered(IoRequest::Kind kind) {
+void AsyncStream::OnRoutineDelivered(int kind) {
   std::lock_guard<std::mutex> hold(m_lock);
-  DWORD& count = m_undelivered[static_cast<int>(kind)];
+  DWORD& count = m_undelivered[static_cast<std::size_t>(kind)];
   if (count > 0) --count;
   // A reader that has stopped leaves the stream to the service again; one that goes on
   // has started its next read by now.

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,8 +27,6 @@
 #define ERROR_INVALID_USER_BUFFER 1784L
 #define HasOverlappedIoCompleted(ov) ((ov)->Internal != STATUS_PENDING)
 
-using LPOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD error, DWORD bytes, LPOVERLAPPED overlapped);
-
 namespace platform::kernel {
 
 constexpr ULONG_PTR kOverlappedErrorBit = 0xC0000000u;
@@ -45,9 +42,9 @@ struct IoRequest {
   OVERLAPPED* overlapped = nullptr;
   LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;  // null: signal overlapped->hEvent
   std::shared_ptr<ApcQueue> issuer;                    // the thread that gets the routine
-  // Runs on the issuing thread right after the routine (requests with a routine only):
-  // tells the stream that the routine has had the result.
-  std::function<void()> delivered;
+  // Told on the issuing thread right after the routine has had the result (requests with
+  // a routine only).
+  std::weak_ptr<RoutineListener> listener;
   std::thread::id thread;                              // for CancelIo
   // Blocking transfers (ReadFile without OVERLAPPED) wait on this instead.
   struct Waiter;
@@ -78,7 +75,10 @@ void CompleteRequest(IoRequest& request, DWORD error);
 // alertable waits of the thread that started them (see alertable_wait.h); the I/O service
 // thread waits only while nobody's routine is pending or undelivered, or while an
 // event-signalled or blocking transfer, or a GetOverlappedResult, needs it.
-class AsyncStream : public StreamObject, public std::enable_shared_from_this<AsyncStream>, protected IoWatcher {
+class AsyncStream : public StreamObject,
+                    public std::enable_shared_from_this<AsyncStream>,
+                    public RoutineListener,
+                    protected IoWatcher {
  public:
   // Also makes ReadFile/WriteFile with an OVERLAPPED record on these streams run through
   // the I/O service: TRUE when finished at once, else FALSE with ERROR_IO_PENDING
@@ -156,7 +156,7 @@ class AsyncStream : public StreamObject, public std::enable_shared_from_this<Asy
   void ProgressQueue(std::deque<IoRequest>& queue);
   // Records the result and hands it on; a routine's delivery is counted until it has run.
   void CompleteLocked(IoRequest& request, DWORD error);
-  void OnRoutineDelivered(IoRequest::Kind kind);
+  void OnRoutineDelivered(int kind) override;
   // A request of `thread` with a routine is pending.
   bool RoutinesPendingLocked(std::thread::id thread) const;
   // The issuing threads' alertable waits take care of everything pending here.

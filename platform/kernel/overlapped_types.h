@@ -12,3 +12,6 @@ struct OVERLAPPED {
   HANDLE hEvent;  // set when the transfer completes, unless null
 };
 using LPOVERLAPPED = OVERLAPPED*;
+
+// Runs in an alertable wait of the thread that started the transfer, with its result.
+using LPOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD error, DWORD bytes, LPOVERLAPPED overlapped);
