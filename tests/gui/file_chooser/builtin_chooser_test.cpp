@@ -60,7 +60,7 @@ class BuiltinChooserTest : public FileChooserTest {
 
   ChooserDriver::Step Found() {
     return [this] {
-      chooser = FindShown("Open");
+      chooser = FindShownChooser("Open");
       return chooser != nullptr;
     };
   }

@@ -86,13 +86,13 @@ void ChooserDriver::Run() {
     ADD_FAILURE() << "step " << m_next << " of the chooser driver never got done";
     m_next = m_steps.size();
     for (const char* title : {"Open", "Save As"}) {
-      if (HWND chooser = FindShown(title)) CancelChooser(chooser);
+      if (HWND chooser = FindShownChooser(title)) CancelChooser(chooser);
     }
   }
   m_running = false;
 }
 
-HWND FindShown(const std::string& title) {
+HWND FindShownChooser(const std::string& title) {
   struct Search {
     std::string title;
     HWND found = nullptr;
@@ -101,6 +101,7 @@ HWND FindShown(const std::string& title) {
       [](HWND hwnd, LPARAM lparam) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lparam);
         if (!IsWindowVisible(hwnd) || TextOf(hwnd) != s->title) return TRUE;
+        if (!ChooserItem(hwnd, platform::afx::kChooserName)) return TRUE;  // a message box of the dialog's
         s->found = hwnd;
         return FALSE;
       },

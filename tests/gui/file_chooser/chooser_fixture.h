@@ -63,8 +63,9 @@ class ChooserDriver {
   UINT_PTR m_timer = 0;
 };
 
-// The shown top-level window with this title, or null.
-HWND FindShown(const std::string& title);
+// The program's own chooser shown with this title, or null: a message box the dialog shows
+// under the same title is not it.
+HWND FindShownChooser(const std::string& title);
 std::string TextOf(HWND hwnd);
 // The program's own chooser's controls.
 HWND ChooserItem(HWND chooser, int id);

@@ -61,7 +61,7 @@ class PortalTest : public FileChooserTest {
   std::unique_ptr<ChooserDriver> CancelOwnChoosers() {
     return std::make_unique<ChooserDriver>(std::vector<ChooserDriver::Step>{[this] {
                                              for (const char* title : {"Open", "Save As"}) {
-                                               if (HWND own = FindShown(title)) {
+                                               if (HWND own = FindShownChooser(title)) {
                                                  ++own_choosers;
                                                  CancelChooser(own);
                                                }
@@ -182,6 +182,9 @@ TEST_F(PortalTest, AFileThatIsNotLocalIsRefusedWithAMessage) {
   };
   for (const Case& c : cases) {
     headless::ClearMessageBoxes();
+    // The box carries the dialog's title and stays up for a few of the guard's looks: it
+    // is not a chooser of our own.
+    if (c.box) headless::AnswerMessageBox(IDOK, 3 * ChooserDriver::kTickMs);
     portal->SetAnswer(0, c.uris);
     EXPECT_EQ(RunOpen(), IDCANCEL);
     std::vector<platform::display::MessageBoxRecord> boxes = headless::ShownMessageBoxes();
@@ -220,7 +223,7 @@ TEST_F(PortalTest, PortalThatDoesNotAnswerInTimeGivesWayToTheOwnChooser) {
   std::size_t calls_when_shown = 0;
   // The first step waits out the portal's time, so its bound reaches well past it.
   ChooserDriver driver({[&] {
-                          own = FindShown("Open");
+                          own = FindShownChooser("Open");
                           return own != nullptr;
                         },
                         [&] {
