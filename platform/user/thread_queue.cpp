@@ -185,22 +185,16 @@ bool ThreadQueue::HasWaiting() {
   return !m_paint.empty() || NextDue() <= clock::NowMs();
 }
 
-std::uint64_t ThreadQueue::NextDue() const {
+std::uint64_t ThreadQueue::NextDue(bool tolerated) const {
   std::uint64_t next = UINT64_MAX;
-  for (const Timer& timer : m_timers) next = std::min(next, timer.due);
-  return next;
-}
-
-std::uint64_t ThreadQueue::NextWake() const {
-  std::uint64_t next = UINT64_MAX;
-  for (const Timer& timer : m_timers) next = std::min(next, timer.due + timer.tolerance);
+  for (const Timer& timer : m_timers) next = std::min(next, timer.due + (tolerated ? timer.tolerance : 0));
   return next;
 }
 
 void ThreadQueue::Wait(DWORD timeout_ms) {
   std::unique_lock<std::mutex> lock(m_mutex);
   std::uint64_t now = clock::NowMs();
-  std::uint64_t due = NextWake();
+  std::uint64_t due = NextDue(true);
   DWORD wait = timeout_ms;
   if (due != UINT64_MAX) {
     std::uint64_t until = due > now ? due - now : 0;
@@ -208,7 +202,7 @@ void ThreadQueue::Wait(DWORD timeout_ms) {
   }
   std::uint64_t seen = m_seen;
   clock::WaitFor(m_cv, lock, wait, [&] {
-    return m_sequence != seen || !m_sent.empty() || NextWake() <= clock::NowMs();
+    return m_sequence != seen || !m_sent.empty() || NextDue(true) <= clock::NowMs();
   });
 }
 

@@ -92,9 +92,9 @@ class ThreadQueue {
   bool TakeRaw(MSG* out, HWND filter, UINT min, UINT max, UINT flags);
   bool TakePaint(MSG* out, HWND filter, UINT min, UINT max);
   bool TakeTimer(MSG* out, HWND filter, UINT min, UINT max, UINT flags);
-  std::uint64_t NextDue() const;
-  // When the next timer wakes the thread: its due time plus its tolerance.
-  std::uint64_t NextWake() const;
+  // When the next timer falls due; tolerated: when it must wake the thread at the latest,
+  // its due time plus its tolerance.
+  std::uint64_t NextDue(bool tolerated = false) const;
   void NoteKeyState(const MSG& msg);
 
   std::thread::id m_thread;
