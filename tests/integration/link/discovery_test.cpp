@@ -75,6 +75,18 @@ TEST_F(DiscoveryTest, ASerialThatIsNoHexadecimalNumberIsRefused) {
   EXPECT_EQ(link->GetTerminalId(), 0xFFu);
 }
 
+// HID devices listed before a machine, one that cannot be opened and one that is refused,
+// hide it not.
+TEST_F(DiscoveryTest, HidDevicesThatCannotBeOpenedOrAreRefusedHideNoMachine) {
+  termsim::Machine& killed = StartMachine(TransportKind::Hid, {.number = 1, .serial = "00000001"});
+  LeaveNodeBehind(killed.Where());
+  termsim::Machine& refused = StartMachine(TransportKind::Hid, {.number = 2, .serial = "00000002"});
+  ScratchDir::Write(UsbAttribute(refused, "serial"), "_1781\n");
+  StartMachine(TransportKind::Hid, {.number = 3, .serial = "00000003"});
+  ExpectFound(3);
+  EXPECT_TRUE(m_log.Has('W', "Illigal ID _1781"));
+}
+
 TEST_F(DiscoveryTest, BulkMachinesAreOpenedOnceEach) {
   StartMachine(TransportKind::Bulk, {.serial = "12345678"});
   StartMachine(TransportKind::Bulk, {.serial = "0000BEEF"});
@@ -127,6 +139,16 @@ TEST_F(DiscoveryTest, ANodeLeftBehindHidesNoMachineWithItsSerial) {
   ExpectFound(0xABCD);
   EXPECT_EQ(FindDevice(0), nullptr);
   EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 1);
+}
+
+// A serial the path pattern takes but that holds no hexadecimal number refuses that device
+// only: the machines listed after it are still found.
+TEST_F(DiscoveryTest, ABulkSerialThatIsNoHexadecimalNumberHidesNoOtherMachine) {
+  termsim::Machine& refused = StartMachine(TransportKind::Bulk, {.number = 1, .serial = "00000001"});
+  ScratchDir::Write(UsbAttribute(refused, "serial"), "_1781\n");
+  StartMachine(TransportKind::Bulk, {.number = 2, .serial = "00000002"});
+  ExpectFound(2);
+  EXPECT_TRUE(m_log.Has('D', "Scanf err"));
 }
 
 TEST_F(DiscoveryTest, AnUnpluggedMachineIsFoundAgainWhenItReturns) {
