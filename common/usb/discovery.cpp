@@ -156,10 +156,10 @@ BOOL EnumerateBulkDevices(const GUID* interfaceClass, DeviceList* found) {
     pattern.Substitute("\\2", SerialNum, -1);
     DWORD id = 0;
     if (!link_internal::ScanHex(SerialNum, 0, &id)) {
-      // A serial that cannot be read ends the enumeration; what was found before stays.
+      // Only this device is refused: the machines listed after it are still found.
       LOG_D("Scanf err\n");
       CloseHandle(device);
-      break;
+      continue;
     }
     Device machine(id);
     std::memcpy(machine.path, Devname, sizeof machine.path);

@@ -160,12 +160,9 @@ HANDLE OpenSocketPipe(const std::string& node, const std::string& key, BulkPipeI
       std::make_shared<SocketBulkPipe>(std::move(session), std::move(fd), index, std::move(claim)));
 }
 
-}  // namespace
-
-HANDLE OpenBulkPath(const std::string& path, DWORD access, DWORD share, DWORD, DWORD) {
-  UsbMachine machine;
-  BulkPipeIndex index;
-  if (!FindBulkMachine(path, &machine, &index)) return platform::kernel::FailedOpen(ERROR_FILE_NOT_FOUND);
+// Opens a pipe of one machine, or its device for a presence test; the invalid handle with
+// the error set when that fails.
+HANDLE OpenBulkNode(const UsbMachine& machine, BulkPipeIndex index, DWORD access, DWORD share) {
   std::string node = UsbNode(machine);
   struct stat st {};
   if (stat(node.c_str(), &st) != 0) return platform::kernel::FailedOpen(ERROR_FILE_NOT_FOUND);
@@ -186,6 +183,22 @@ HANDLE OpenBulkPath(const std::string& path, DWORD access, DWORD share, DWORD, D
   }
   if (is_socket) return OpenSocketPipe(node, device_key, index, std::move(claim));
   return OpenLibusbPipe(node, device_key, index, std::move(claim));
+}
+
+}  // namespace
+
+HANDLE OpenBulkPath(const std::string& path, DWORD access, DWORD share, DWORD, DWORD) {
+  BulkPipeIndex index = BulkPipeIndex::Device;
+  // Machines with one serial share a path, and the node of one that went away may be listed
+  // before a live one: each is tried until one opens. A failure names a node that is there
+  // (busy, refused) rather than one that is not.
+  DWORD error = ERROR_FILE_NOT_FOUND;
+  for (const UsbMachine& machine : FindBulkMachines(path, &index)) {
+    HANDLE handle = OpenBulkNode(machine, index, access, share);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    if (error == ERROR_FILE_NOT_FOUND) error = GetLastError();
+  }
+  return platform::kernel::FailedOpen(error);
 }
 
 }  // namespace platform::devices

@@ -105,26 +105,25 @@ bool ListBulkMachines(std::vector<UsbMachine>* machines) {
   return true;
 }
 
-bool FindBulkMachine(const std::string& path, UsbMachine* machine, BulkPipeIndex* pipe) {
+std::vector<UsbMachine> FindBulkMachines(const std::string& path, BulkPipeIndex* pipe) {
   std::vector<UsbMachine> machines;
-  if (!ListBulkMachines(&machines)) return false;
-  for (UsbMachine& m : machines) {
+  if (!ListBulkMachines(&machines)) return {};
+  std::erase_if(machines, [&path, pipe](const UsbMachine& m) {
     const std::string& base = m.interface_path;
-    if (path.size() < base.size() || strncasecmp(path.c_str(), base.c_str(), base.size()) != 0) continue;
-    std::string suffix = path.substr(base.size());
-    if (suffix.empty()) {
+    if (path.size() < base.size() || strncasecmp(path.c_str(), base.c_str(), base.size()) != 0) return true;
+    const char* suffix = path.c_str() + base.size();
+    if (*suffix == '\0') {
       *pipe = BulkPipeIndex::Device;
-    } else if (strcasecmp(suffix.c_str(), "\\PIPE00") == 0) {
+    } else if (strcasecmp(suffix, "\\PIPE00") == 0) {
       *pipe = BulkPipeIndex::In;
-    } else if (strcasecmp(suffix.c_str(), "\\PIPE01") == 0) {
+    } else if (strcasecmp(suffix, "\\PIPE01") == 0) {
       *pipe = BulkPipeIndex::Out;
     } else {
-      continue;
+      return true;
     }
-    *machine = std::move(m);
-    return true;
-  }
-  return false;
+    return false;
+  });
+  return machines;
 }
 
 std::string UsbNode(const UsbMachine& machine) {

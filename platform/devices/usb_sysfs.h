@@ -31,9 +31,10 @@ extern const char kUsbPathPrefix[];
 // The present machines in sysfs order; false (ERROR_INVALID_DATA) when the id setting is
 // malformed.
 bool ListBulkMachines(std::vector<UsbMachine>* machines);
-// The machine whose interface path starts path, followed by nothing, "\PIPE00" or
-// "\PIPE01" (compared without case); false when none is present.
-bool FindBulkMachine(const std::string& path, UsbMachine* machine, BulkPipeIndex* pipe);
+// The machines whose interface path starts path, followed by nothing, "\PIPE00" or
+// "\PIPE01" (compared without case), in sysfs order; empty when none is present.
+// Machines with one serial share one path.
+std::vector<UsbMachine> FindBulkMachines(const std::string& path, BulkPipeIndex* pipe);
 // R/dev/bus/usb/BBB/DDD.
 std::string UsbNode(const UsbMachine& machine);
 

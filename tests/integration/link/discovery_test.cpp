@@ -23,6 +23,25 @@ class DiscoveryTest : public LinkTest {
   std::string UsbAttribute(const termsim::Machine& machine, const std::string& name) {
     return m_dir / ("root/sys/devices/termsim/usb1/1-" + std::to_string(machine.Number()) + "/" + name);
   }
+  // The search hands out the machine with the id, and it answers.
+  void ExpectFound(DWORD id) {
+    UsbInterface* link = FindDevice(0);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetTerminalId(), id);
+    ASSERT_TRUE(link->ClientInit());
+    EXPECT_TRUE(Command(link, "FIRMWARE"));
+  }
+  // What a simulator killed with its machine plugged in leaves: its entries, and at its
+  // node a socket that nothing listens on.
+  static void LeaveNodeBehind(const std::string& node) {
+    ::unlink(node.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", node.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
 };
 
 TEST_F(DiscoveryTest, TwoUnclaimedMachinesAreHandedOutInTurn) {
@@ -56,6 +75,18 @@ TEST_F(DiscoveryTest, ASerialThatIsNoHexadecimalNumberIsRefused) {
   EXPECT_EQ(link->GetTerminalId(), 0xFFu);
 }
 
+// HID devices listed before a machine, one that cannot be opened and one that is refused,
+// hide it not.
+TEST_F(DiscoveryTest, HidDevicesThatCannotBeOpenedOrAreRefusedHideNoMachine) {
+  termsim::Machine& killed = StartMachine(TransportKind::Hid, {.number = 1, .serial = "00000001"});
+  LeaveNodeBehind(killed.Where());
+  termsim::Machine& refused = StartMachine(TransportKind::Hid, {.number = 2, .serial = "00000002"});
+  ScratchDir::Write(UsbAttribute(refused, "serial"), "_1781\n");
+  StartMachine(TransportKind::Hid, {.number = 3, .serial = "00000003"});
+  ExpectFound(3);
+  EXPECT_TRUE(m_log.Has('W', "Illigal ID _1781"));
+}
+
 TEST_F(DiscoveryTest, BulkMachinesAreOpenedOnceEach) {
   StartMachine(TransportKind::Bulk, {.serial = "12345678"});
   StartMachine(TransportKind::Bulk, {.serial = "0000BEEF"});
@@ -79,16 +110,7 @@ TEST_F(DiscoveryTest, ABulkMachineThatCannotBeOpenedHidesNoOther) {
   termsim::Machine& stale = StartMachine(TransportKind::Bulk, {.number = 1, .serial = "00000001"});
   StartMachine(TransportKind::Bulk, {.number = 2, .serial = "00000002"});
   const std::string node = stale.Where();
-  auto leaveNodeBehind = [&node] {
-    ::unlink(node.c_str());
-    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", node.c_str());
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-  };
-  leaveNodeBehind();
+  LeaveNodeBehind(node);
 
   UsbInterface* link = FindDevice(0);
   ASSERT_NE(link, nullptr);
@@ -98,11 +120,35 @@ TEST_F(DiscoveryTest, ABulkMachineThatCannotBeOpenedHidesNoOther) {
   // Gone and back: told again.
   ::unlink(node.c_str());
   EXPECT_EQ(FindDevice(0), nullptr);
-  leaveNodeBehind();
+  LeaveNodeBehind(node);
   EXPECT_EQ(FindDevice(0), nullptr);
   EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 2);
   ASSERT_TRUE(link->ClientInit());
   EXPECT_TRUE(Command(link, "FIRMWARE"));
+}
+
+// A simulator killed and started again: the new machine has the old one's serial, so both
+// nodes have one interface path, and the node left behind is listed first.
+TEST_F(DiscoveryTest, ANodeLeftBehindHidesNoMachineWithItsSerial) {
+  termsim::Machine& killed = StartMachine(TransportKind::Bulk, {.number = 1, .serial = "0000ABCD"});
+  LeaveNodeBehind(killed.Where());
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(FindDevice(0), nullptr);
+  EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 1);
+
+  StartMachine(TransportKind::Bulk, {.number = 2, .serial = "0000ABCD"});
+  ExpectFound(0xABCD);
+  EXPECT_EQ(FindDevice(0), nullptr);
+  EXPECT_EQ(m_log.Count('I', "Error opening write pipe"), 1);
+}
+
+// A serial the path pattern takes but that holds no hexadecimal number refuses that device
+// only: the machines listed after it are still found.
+TEST_F(DiscoveryTest, ABulkSerialThatIsNoHexadecimalNumberHidesNoOtherMachine) {
+  termsim::Machine& refused = StartMachine(TransportKind::Bulk, {.number = 1, .serial = "00000001"});
+  ScratchDir::Write(UsbAttribute(refused, "serial"), "_1781\n");
+  StartMachine(TransportKind::Bulk, {.number = 2, .serial = "00000002"});
+  ExpectFound(2);
+  EXPECT_TRUE(m_log.Has('D', "Scanf err"));
 }
 
 TEST_F(DiscoveryTest, AnUnpluggedMachineIsFoundAgainWhenItReturns) {

@@ -70,6 +70,45 @@ TEST_F(BulkTest, PipesOpenOnceAndTheDeviceOpensSharedForTheSearch) {
   for (HANDLE h : {probe, probe_again, out, in}) CloseHandle(h);
 }
 
+// Nodes with one serial share one interface path; its pipes open on the first of them
+// that opens, so a node left behind by a killed simulator hides no machine after it.
+TEST_F(BulkTest, APathSharedByAStaleNodeOpensTheLiveMachine) {
+  m_tree.AddStaleBulk(1, "1781:3152", "12345678");
+  m_tree.AddBulk(2, "1781:3152", "12345678");
+  m_tree.AddStaleBulk(3, "1781:3152", "12345678");
+  std::vector<std::string> paths = BulkInterfacePaths();
+  ASSERT_EQ(paths.size(), 3u);
+  ASSERT_EQ(paths[0], paths[1]);
+  HANDLE out = OpenPipe(paths[0], "\\PIPE01", GENERIC_WRITE);
+  HANDLE in = OpenPipe(paths[0], "\\PIPE00", GENERIC_READ);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  int machine = m_tree.Accept("/dev/bus/usb/001/004");
+  ASSERT_GE(machine, 0);
+  // Both pipes reach the live machine.
+  BYTE packet[64] = {0x42};
+  DWORD done = 0;
+  OVERLAPPED ov{};
+  ov.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!WriteFile(out, packet, sizeof packet, &done, &ov)) {
+    ASSERT_TRUE(GetOverlappedResult(out, &ov, &done, TRUE));
+  }
+  BYTE received[64] = {};
+  EXPECT_EQ(recv(machine, received, sizeof received, 0), 64);
+  EXPECT_EQ(received[0], 0x42);
+  SendReport(machine, 7);
+  ResetEvent(ov.hEvent);
+  if (!ReadFile(in, packet, sizeof packet, &done, &ov)) {
+    ASSERT_TRUE(GetOverlappedResult(in, &ov, &done, TRUE));
+  }
+  EXPECT_EQ(packet[0], 7);
+  // A pipe already open is busy, not opened again on a stale node.
+  EXPECT_EQ(OpenPipe(paths[0], "\\PIPE01", GENERIC_WRITE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  close(machine);
+  for (HANDLE h : {out, in, ov.hEvent}) CloseHandle(h);
+}
+
 // On the frozen clock: a wait's time-out passes only once nothing else can happen.
 class BulkTransferTest : public BulkTest {
  protected:

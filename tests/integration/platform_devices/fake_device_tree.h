@@ -85,6 +85,15 @@ class FakeDeviceTree {
 
   void AddBulk(unsigned number, const std::string& ids, const std::string& serial) { Listen(AddBulkDevice(number, ids, serial)); }
 
+  // A bulk machine whose simulator was killed: its entries and its socket stay behind, but
+  // nothing listens on the socket any more.
+  void AddStaleBulk(unsigned number, const std::string& ids, const std::string& serial) {
+    std::string node = AddBulkDevice(number, ids, serial);
+    Listen(node);
+    close(m_listeners.at(node));
+    m_listeners.erase(node);
+  }
+
   // A bulk machine whose node is a character device (a link to /dev/null), as a real
   // machine's usbfs node is: the device layer drives it through libusb. Returns the node
   // under the root.
