@@ -161,6 +161,9 @@ TEST_F(HiveFileTest, DamagedFilesReadAsEmptyAndAreKeptAsideBeforeARewrite) {
       "tavelon-registry 2\n",
       "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" sz \"yes\n",
       "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" dword 0102\n",
+      // The first form has no end line: a text that does not end in a newline was cut.
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"State\" binary 0a0b",
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"List\" multi_sz \"a\" ",
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s,
   };
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
