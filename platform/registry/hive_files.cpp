@@ -1,6 +1,6 @@
 // Hive files on Linux: open(O_NOFOLLOW) + fstat checks, mkstemp + fsync + rename for the
 // rewrite, flock(LOCK_EX) on a separate lock file (the hive file itself is replaced),
-// link or an O_EXCL copy to keep a damaged file aside.
+// link or an O_EXCL copy to keep a damaged file aside while the rename replaces it.
 #include "platform/registry/hive_files.h"
 
 #include <dirent.h>
@@ -70,6 +70,15 @@ bool WriteAll(int fd, const std::string& text) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Makes a rename or a new name in path's directory last.
+void SyncDirectoryOf(const std::string& path) {
+  int dir_fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
 }
 
 // A new file of text at aside, synced: 0 or the error (EEXIST when the name is taken).
@@ -176,45 +185,53 @@ void RemoveStaleTemporaries(const std::string& hive_path) {
   ::closedir(listing);
 }
 
-LONG ReplaceFileAtomically(const std::string& path, const std::string& text, std::string* problem) {
+NewFile::~NewFile() {
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+}
+
+LONG NewFile::Write(const std::string& path, const std::string& text, std::string* problem) {
+  m_path = path;
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());  // mode 0600, O_EXCL
   if (fd < 0) {
     *problem = "cannot create a file beside " + path + ": " + ErrnoText(errno);
     return WriteError(errno);
   }
+  m_temp = temp;
   bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && written) {
     written = false;
     error = errno;
   }
-  if (written && ::rename(temp.c_str(), path.c_str()) != 0) {
-    written = false;
-    error = errno;
-  }
   if (!written) {
-    ::unlink(temp.c_str());
-    *problem = "cannot write " + path + ": " + ErrnoText(error) + " (the previous settings are kept)";
+    ::unlink(m_temp.c_str());
+    m_temp.clear();
+    *problem = "cannot write " + path + ": " + ErrnoText(error);
     return WriteError(error);
   }
-  // The rename itself must reach the disk too.
-  int dir_fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
+  return ERROR_SUCCESS;
+}
+
+LONG NewFile::PutInPlace(std::string* problem) {
+  if (::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+    int error = errno;
+    *problem = "cannot write " + m_path + ": " + ErrnoText(error);
+    return WriteError(error);  // the destructor removes the temporary
   }
+  m_temp.clear();
+  SyncDirectoryOf(m_path);
   return ERROR_SUCCESS;
 }
 
 std::string KeepAside(const std::string& path, const std::string& text, std::string* problem) {
   for (int n = 0; n < 1000; ++n) {
     std::string aside = path + ".corrupt" + (n ? "." + std::to_string(n) : "");
-    // Neither way replaces an existing file; the unlink then completes the move.
+    // Neither way replaces an existing file.
     int error = ::link(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
     if (error != 0 && error != EEXIST) error = CopyAside(text, aside);
     if (error == 0) {
-      ::unlink(path.c_str());
+      SyncDirectoryOf(aside);
       return aside;
     }
     if (error != EEXIST) {
@@ -225,5 +242,7 @@ std::string KeepAside(const std::string& path, const std::string& text, std::str
   *problem = "every name " + path + ".corrupt.N up to 999 is taken";
   return "";
 }
+
+void TakeBackAside(const std::string& aside) { ::unlink(aside.c_str()); }
 
 }  // namespace platform::registry

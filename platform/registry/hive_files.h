@@ -40,13 +40,32 @@ class HiveLock {
 
 // Removes temporary files that a writer stopped mid-way left behind. Call only under the lock.
 void RemoveStaleTemporaries(const std::string& hive_path);
-// Writes text to a new temporary file (mode 0600) beside path, syncs it, renames it over
-// path and syncs the directory. On failure the old file is untouched and the temporary
-// removed; returns the error code with a problem text.
-LONG ReplaceFileAtomically(const std::string& path, const std::string& text, std::string* problem);
-// Moves the file at path, whose bytes are text, aside to "<path>.corrupt" (or ".corrupt.N"),
+// A new file of text beside its destination, written and synced but not yet in place; it
+// is removed again unless put in place. Until then the file it replaces is untouched.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  // Writes text to a new temporary file (mode 0600) beside path and syncs it. On failure
+  // nothing is left; returns the error code with a problem text ("cannot write ...").
+  LONG Write(const std::string& path, const std::string& text, std::string* problem);
+  // Renames it over path and syncs the directory. On failure it is removed and the file at
+  // path is as it was.
+  LONG PutInPlace(std::string* problem);
+
+ private:
+  std::string m_path;
+  std::string m_temp;  // empty once put in place or removed
+};
+
+// Keeps the file at path, whose bytes are text, also as "<path>.corrupt" (or ".corrupt.N"),
 // never over an existing file: as a hard link, or where the file system has none as a
-// synced copy. Returns the new name, or empty with a problem text (the file then stays).
+// synced copy; the directory is synced, so the name lasts before the file at path is
+// replaced. The file at path stays. Returns the new name, or empty with a problem text.
 std::string KeepAside(const std::string& path, const std::string& text, std::string* problem);
+// Takes back a name made by KeepAside while the file it keeps is still in place.
+void TakeBackAside(const std::string& aside);
 
 }  // namespace platform::registry

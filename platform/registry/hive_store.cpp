@@ -77,8 +77,9 @@ HiveRoot EmptyHive() {
 }
 
 struct Snapshot {
-  std::string path;  // empty when there is no registry directory
-  std::string text;  // the file's bytes
+  std::string path;    // empty when there is no registry directory
+  bool found = false;  // whether there is a file
+  std::string text;    // the file's bytes
   HiveRoot root;
   std::string damage;  // why the text is not a hive, when it is not
   bool refused = false;
@@ -154,7 +155,10 @@ Snapshot ReadSnapshot(Hive hive) {
       LONG error = ERROR_SUCCESS;
       ReadResult result = ReadHiveFile(s.path, &s.text, &problem, &error);
       if (result == ReadResult::kRefused) Refuse(s, error, problem);
-      if (result == ReadResult::kRead) Parse(hive, s);
+      if (result == ReadResult::kRead) {
+        s.found = true;
+        Parse(hive, s);
+      }
     }
   }
   if (!s.root) s.root = EmptyHive();
@@ -193,25 +197,39 @@ LONG PrepareDirectory(const std::string& dir, const std::string& what) {
   return ERROR_SUCCESS;
 }
 
-// Writes text over the damaged or good file of s; the new tree is remembered.
+// Writes text over the damaged or good file of s; the new tree is remembered. A damaged
+// file is kept aside only once its replacement is written, and stays where it is until
+// the replacement is in place: whatever fails, the file at s.path is whole, old or new.
 LONG Store(Hive hive, const Snapshot& s, const std::string& what, const std::string& text, HiveRoot root) {
   if (text.size() > kMaxHiveFileBytes) {
     TellNotSaved(what, "the change would make " + s.path + " larger than " + std::to_string(kMaxHiveFileBytes) + " bytes");
     return ERROR_DISK_FULL;
   }
+  const bool damaged = !s.damage.empty();
+  // What a failed write leaves, told with it.
+  const char* kept = " (there is still no settings file)";
+  if (damaged) kept = " (the damaged file is left in place)";
+  else if (s.found) kept = " (the previous settings are kept)";
   std::string problem;
-  if (!s.damage.empty()) {
-    std::string aside = KeepAside(s.path, s.text, &problem);
-    if (aside.empty()) {
-      TellNotSaved(what, "the damaged " + s.path + " cannot be kept aside (" + problem + "), so it is not overwritten");
-      return ERROR_CANTWRITE;
-    }
-    Tell(s.path + " is damaged (" + s.damage + "): kept aside as " + aside + "; the settings start again from empty");
-  }
-  if (LONG result = ReplaceFileAtomically(s.path, text, &problem); result != ERROR_SUCCESS) {
-    TellNotSaved(what, problem);
+  NewFile file;
+  if (LONG result = file.Write(s.path, text, &problem); result != ERROR_SUCCESS) {
+    TellNotSaved(what, problem + kept);
     return result;
   }
+  std::string aside;
+  if (damaged) {
+    aside = KeepAside(s.path, s.text, &problem);
+    if (aside.empty()) {
+      TellNotSaved(what, "the damaged " + s.path + " cannot be kept aside (" + problem + "), so it is left in place");
+      return ERROR_CANTWRITE;
+    }
+  }
+  if (LONG result = file.PutInPlace(&problem); result != ERROR_SUCCESS) {
+    if (damaged) TakeBackAside(aside);
+    TellNotSaved(what, problem + kept);
+    return result;
+  }
+  if (damaged) Tell(s.path + " is damaged (" + s.damage + "): kept aside as " + aside + "; the settings start again from empty");
   Remember(hive, s.path, text, std::move(root), "");
   ClearReadProblem(s.path);
   return ERROR_SUCCESS;

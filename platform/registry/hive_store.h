@@ -1,8 +1,9 @@
 // The two hives as files: loading for every read, and the locked read-modify-write that
 // every change goes through. Problems with a file are reported (registry.h) and never
 // crash or lose data: an unsafe or unreadable file is refused for reading and writing, a
-// damaged one reads as empty and is kept aside before the first change rewrites it, and
-// every change that cannot be stored is told.
+// damaged one reads as empty and stays in place until the first change has written its
+// replacement (it is then kept aside as the replacement takes its place), and every
+// change that cannot be stored is told.
 //
 // Every call reads the file again, so that a change by another process is always seen;
 // only the parsing is spared while the file's text stays the same as last read or written.

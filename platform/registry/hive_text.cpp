@@ -316,6 +316,7 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
   *root = HiveKey{};
   HiveParser parser(root);
   enum class Form { kUnknown, kFirst, kWithEndLine } form = Form::kUnknown;
+  const bool ends_in_newline = text.ends_with('\n');
   bool end_seen = false;
   int number = 0;
   while (!text.empty()) {
@@ -349,6 +350,12 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
   }
   if (form == Form::kWithEndLine && !end_seen) {
     *error = "line " + std::to_string(number) + ": no \"end\" line, the file was cut short";
+    return false;
+  }
+  // The first form was always written with a newline after every line; without the end
+  // line, that newline is all that tells a whole last line from one cut inside it.
+  if (form == Form::kFirst && !ends_in_newline) {
+    *error = "line " + std::to_string(number) + ": the last line does not end in a newline, the file was cut short";
     return false;
   }
   return true;

@@ -20,6 +20,8 @@
 //
 // Files of the first form ("tavelon-registry 1") were written before the end line existed:
 // they are read as they are, without one, and the next change rewrites them in this form.
+// Such a file must end in a newline, or its last line was cut (a binary or list value
+// would read shortened); one cut at the end of a line cannot be told from a shorter file.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "registry_fixture.h"
 
@@ -19,10 +20,12 @@ namespace {
 
 // While set, link() fails as on a file system without hard links (vfat and the like).
 std::atomic<bool> g_no_hard_links{false};
+// While set, rename() fails as on an I/O error.
+std::atomic<bool> g_rename_fails{false};
 
 }  // namespace
 
-// Stands in for the C library's link() in this test program.
+// Stand in for the C library's link() and rename() in this test program.
 extern "C" int link(const char* from, const char* to) noexcept {
   if (g_no_hard_links) {
     errno = EPERM;
@@ -30,11 +33,40 @@ extern "C" int link(const char* from, const char* to) noexcept {
   }
   return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
+extern "C" int rename(const char* from, const char* to) noexcept {
+  if (g_rename_fails) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
 
 namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+
+// While alive, writing a file past limit bytes fails part way (EFBIG), as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = m_saved;
+    small.rlim_cur = limit;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    ::signal(SIGXFSZ, m_old_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct rlimit m_saved {};
+  sighandler_t m_old_handler = SIG_DFL;
+};
 
 class HiveFileTest : public RegistryTest {
  public:
@@ -118,20 +150,24 @@ TEST_F(HiveFileTest, DirectoryAndFilesArePrivate) {
 }
 
 TEST_F(HiveFileTest, AWriteThatFailsMidwayLeavesTheOldFile) {
+  {
+    FileSizeLimit limit(16);
+    EXPECT_EQ(WriteOther(), ERROR_DISK_FULL);
+  }
+  EXPECT_TRUE(ProblemMentions("cannot write " + hklm_file + ": File too large (there is still no settings file)"))
+      << ::testing::PrintToString(problems);
+  EXPECT_FALSE(fs::exists(hklm_file));
+  problems.clear();
+
   WriteGoodHive();
   std::string before = test_support::ScratchDir::Read(hklm_file);
-  // The file-size limit makes the new file's write fail part way, as a full disk does.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = before.size() + 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Tavelon");
-  LONG result = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
-  LONG again = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, old_handler);
+  LONG result = ERROR_SUCCESS, again = ERROR_SUCCESS;
+  {
+    FileSizeLimit limit(before.size() + 64);
+    result = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
+    again = Set(key, "Big", REG_BINARY, std::string(4000, 'x'));
+  }
 
   EXPECT_EQ(result, ERROR_DISK_FULL);
   EXPECT_EQ(again, ERROR_DISK_FULL);
@@ -161,6 +197,9 @@ TEST_F(HiveFileTest, DamagedFilesReadAsEmptyAndAreKeptAsideBeforeARewrite) {
       "tavelon-registry 2\n",
       "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" sz \"yes\n",
       "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" dword 0102\n",
+      // The first form has no end line: a text that does not end in a newline was cut.
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"State\" binary 0a0b",
+      "tavelon-registry 1\nkey \"Software\\\\Tavelon\"\nvalue \"List\" multi_sz \"a\" ",
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s,
   };
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
@@ -201,6 +240,59 @@ TEST_F(HiveFileTest, AHiveCutShortIsToldAndKeptAside) {
   EXPECT_EQ(ProblemsMentioning(hklm_file + " is damaged", "cut short"), 1u);
   EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
   EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), cut);
+  EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt"));
+}
+
+// A damaged file stays where it is until its replacement is in place: when the new file
+// cannot be written, or the damaged one cannot be kept aside, it is left as it was, and
+// what is told is what happened.
+TEST_F(HiveFileTest, ADamagedFileStaysWhereItIsWhenItsReplacementFails) {
+  // Cut before its end line, and longer than the hive that replaces it.
+  const std::string damaged = "tavelon-registry 2\nkey \"Software\\\\Tavelon\"\nvalue \"Kept\" sz \"" +
+                              std::string(2000, 'y') + "\"\n";
+  struct Case {
+    const char* what;
+    rlim_t file_size_limit;  // 0: none
+    bool no_hard_links;
+    bool rename_fails;
+    LONG result;
+  };
+  const Case cases[] = {
+      {"the new file cannot be written", 64, false, false, ERROR_DISK_FULL},
+      {"the damaged file cannot be copied aside", 1000, true, false, ERROR_CANTWRITE},
+      {"the new file cannot be put in place", 0, false, true, ERROR_CANTWRITE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    test_support::ScratchDir::Write(hklm_file, damaged);
+    problems.clear();
+    LONG result = ERROR_SUCCESS, again = ERROR_SUCCESS;
+    {
+      std::optional<FileSizeLimit> limit;
+      if (c.file_size_limit) limit.emplace(c.file_size_limit);
+      g_no_hard_links = c.no_hard_links;
+      g_rename_fails = c.rename_fails;
+      result = WriteOther();
+      again = WriteOther();
+      g_no_hard_links = false;
+      g_rename_fails = false;
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(again, c.result);
+    EXPECT_TRUE(test_support::ScratchDir::Read(hklm_file) == damaged) << "the damaged file is changed or gone";
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}))
+        << "nothing is left beside it";
+    EXPECT_EQ(ProblemsMentioning("HKEY_LOCAL_MACHINE\\Software\\Other was not saved: ", "is left in place"), 2u)
+        << "every lost change is told, and where the damaged file is: " << ::testing::PrintToString(problems);
+    EXPECT_FALSE(ProblemMentions("kept aside as")) << ::testing::PrintToString(problems);
+    EXPECT_FALSE(ProblemMentions("previous settings are kept")) << ::testing::PrintToString(problems);
+  }
+  // Once the disk has room again, it is kept aside as usual.
+  problems.clear();
+  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+  EXPECT_EQ(test_support::ScratchDir::Read(hklm_file + ".corrupt"), damaged);
   EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt"));
 }
 

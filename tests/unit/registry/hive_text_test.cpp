@@ -2,6 +2,8 @@
 // was stored.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
 
@@ -11,6 +13,7 @@ using namespace std::string_literals;
 using platform::registry::DecodeHive;
 using platform::registry::EncodeHive;
 using platform::registry::HiveKey;
+using platform::registry::HiveValue;
 
 // A quoted key path of depth names, as the file writes it.
 std::string DeepPath(int depth) {
@@ -57,6 +60,9 @@ TEST(HiveTextTest, MalformedTextIsRejectedWithItsLine) {
       {"tavelon-registry 1\nvalue \"v\" sz \"a\"\nvalue \"V\" sz \"b\"\n", "line 3: value \"V\" appears twice"},
       {"tavelon-registry 1\nvalue \"v\" sz\n", "line 2: a quoted text was expected"},
       {"tavelon-registry 1\nvalue \"v\" sz \"a\0b\"\n"s, "line 2: a NUL byte"},
+      {"tavelon-registry 1", "line 1: the last line does not end in a newline, the file was cut short"},
+      {"tavelon-registry 1\nvalue \"v\" binary 0a0b", "line 2: the last line does not end in a newline"},
+      {"tavelon-registry 1\nvalue \"v\" binary 0a0b\r", "line 2: the last line does not end in a newline"},
   };
   for (const Case& c : cases) {
     HiveKey root;
@@ -98,23 +104,74 @@ TEST(HiveTextTest, TheFormGivesBackEveryKeyAndValue) {
   EXPECT_TRUE(DecodeHive("tavelon-registry 1\r\n\r\n  \r\nkey \"K\"\r\n", &windows_lines, &error)) << error;
 }
 
-// A file cut anywhere before its end line, also at the end of a line, is refused; only the
-// last newline may be missing.
-TEST(HiveTextTest, EveryCutOfAWrittenHiveIsRefused) {
+// A hive with a value of each kind in several keys, as the program writes it.
+HiveKey EveryKindOfValue() {
   HiveKey root;
-  HiveKey& section = root.OpenOrAddSubkey("Software").OpenOrAddSubkey("Tavelon").OpenOrAddSubkey("Parameters");
-  section.SetValue("SortOrder", REG_DWORD, {1, 0, 0, 0});
-  section.SetValue("DealTool", REG_SZ, {'d', 'e', 'a', 'l', 0});
-  root.OpenOrAddSubkey("Software").OpenOrAddSubkey("Tavelon").OpenOrAddSubkey("Split");
-  const std::string text = EncodeHive(root);
+  root.SetValue("At the root", REG_SZ, {'r', 0});
+  HiveKey& tavelon = root.OpenOrAddSubkey("Software").OpenOrAddSubkey("Tavelon").OpenOrAddSubkey("Tavelon");
+  HiveKey& parameters = tavelon.OpenOrAddSubkey("Parameters");
+  parameters.SetValue("SortOrder", REG_DWORD, {1, 0, 0, 0});
+  parameters.SetValue("DealTool", REG_SZ, {'d', 'e', 'a', 'l', 0});
+  parameters.SetValue("ToolPath", REG_EXPAND_SZ, {'%', 'H', '%', 0});
+  tavelon.OpenOrAddSubkey("Split");
+  HiveKey& list = tavelon.OpenOrAddSubkey("List");
+  list.SetValue("State", REG_BINARY, {0x0a, 0x0b, 0x0c, 0x0d});
+  list.SetValue("Columns", REG_MULTI_SZ, {'D', 'e', 'a', 'l', 0, 'N', 0, 'S', 'o', 'u', 't', 'h', 0, 0});
+  list.SetValue("Stamp", REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8});
+  list.SetValue("Empty", REG_BINARY, {});
+  return root;
+}
+
+// Every value of a tree by the path of its key and its name.
+void CollectValues(const HiveKey& key, const std::string& path, std::map<std::string, HiveValue>* values) {
+  for (const HiveValue& value : key.values) (*values)[path + "|" + value.name] = value;
+  for (const HiveKey& sub : key.subkeys) CollectValues(sub, path + "\\" + sub.name, values);
+}
+
+// A file cut short is refused, or gives only values exactly as the whole file holds them.
+// With the end line, every cut is refused (only the last newline may be missing). The
+// first form has no end line: a cut at the end of a line reads as a shorter file with
+// values missing, but a cut inside a line (the text then does not end in a newline) is
+// refused, so a value is never read shortened.
+TEST(HiveTextTest, ACutFileIsRefusedOrGivesOnlyWholeValues) {
+  const std::string with_end_line = EncodeHive(EveryKindOfValue());
+  std::string first_form = with_end_line;
+  first_form.replace(first_form.find("tavelon-registry 2"), 18, "tavelon-registry 1");
+  first_form.erase(first_form.rfind("end\n"));
+  struct Case {
+    const char* form;
+    std::string text;
+    bool missing_values_at_line_end;
+  };
+  const Case cases[] = {{"with end line", with_end_line, false}, {"first form", first_form, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    HiveKey whole;
+    std::string error;
+    ASSERT_TRUE(DecodeHive(c.text, &whole, &error)) << error;
+    ASSERT_EQ(EncodeHive(whole), with_end_line);
+    std::map<std::string, HiveValue> whole_values;
+    CollectValues(whole, "", &whole_values);
+    for (std::size_t cut = 0; cut < c.text.size(); ++cut) {
+      const std::string part_text = c.text.substr(0, cut);
+      HiveKey part;
+      if (!DecodeHive(part_text, &part, &error)) continue;
+      std::map<std::string, HiveValue> values;
+      CollectValues(part, "", &values);
+      for (const auto& [name, value] : values) {
+        auto found = whole_values.find(name);
+        EXPECT_TRUE(found != whole_values.end() && found->second == value)
+            << "cut at " << cut << ": " << name << " differs:\n" << part_text;
+      }
+      bool line_end = c.missing_values_at_line_end && part_text.ends_with('\n');
+      EXPECT_TRUE(values == whole_values || line_end) << "cut at " << cut << " loses values:\n" << part_text;
+    }
+  }
   HiveKey back;
   std::string error;
-  for (std::size_t cut = 0; cut + 1 < text.size(); ++cut) {
-    EXPECT_FALSE(DecodeHive(text.substr(0, cut), &back, &error)) << "cut at " << cut << ":\n" << text.substr(0, cut);
-  }
-  EXPECT_TRUE(DecodeHive(text.substr(0, text.size() - 1), &back, &error)) << error;
-  EXPECT_EQ(EncodeHive(back), text);
-  EXPECT_TRUE(DecodeHive(text + "\n# a note\n", &back, &error)) << error;
+  EXPECT_TRUE(DecodeHive(with_end_line.substr(0, with_end_line.size() - 1), &back, &error)) << error;
+  EXPECT_EQ(EncodeHive(back), with_end_line);
+  EXPECT_TRUE(DecodeHive(with_end_line + "\n# a note\n", &back, &error)) << error;
 }
 
 // Files written before the end line existed read as they are.
