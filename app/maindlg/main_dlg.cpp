@@ -162,6 +162,10 @@ void CMainDlg::ShowPage(int nPage) {
     if (number != nPage && page->GetSafeHwnd()) page->ShowWindow(SW_HIDE);
   CZvGenericChildDialog* shown = Page(nPage);
   if (shown && shown->GetSafeHwnd() && !shown->IsWindowVisible()) shown->ShowWindow(SW_SHOW);
+  // The buttons check themselves only on a mouse release; whatever chose the page (a key,
+  // the watch, a handed-over file), only its button looks pressed.
+  for (int i = 0; i < kNavButtons; ++i)
+    if (m_NavButtons[i].GetSafeHwnd()) m_NavButtons[i].SetCheck(nPage == i + kPageParameters);
 }
 
 void CMainDlg::LockNavigation(BOOL bLock) {
@@ -224,11 +228,7 @@ void CMainDlg::EnableMachineButtons(BOOL enable) {
     if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enable);
 }
 
-void CMainDlg::ShowCardDistribution() {
-  for (int i = 0; i < kNavButtons; ++i)
-    if (m_NavButtons[i].GetSafeHwnd()) m_NavButtons[i].SetCheck(kNavButtonIds[i] == IDC_MAIN_CARD_DISTRIBUTION);
-  ShowPage(kPageCardDistribution);
-}
+void CMainDlg::ShowCardDistribution() { ShowPage(kPageCardDistribution); }
 
 // A text set with an update is painted at once; repainting the whole bar on every pass
 // only drew the same pixels again, five times a second.

@@ -50,8 +50,9 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
   explicit CMainDlg(CWnd* pParent = nullptr);
   ~CMainDlg() override;
 
-  // Hides every other page and shows page nPage; 65535 hides all. The page already shown
-  // is left alone, so it keeps its state (the deal menu its dealing position).
+  // Hides every other page and shows page nPage, with only its navigation button checked;
+  // 65535 hides all. The page already shown is left alone, so it keeps its state (the deal
+  // menu its dealing position).
   void ShowPage(int nPage);
   void LockNavigation(BOOL bLock) override;
   void UpdateControls();

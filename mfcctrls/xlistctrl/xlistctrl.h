@@ -140,6 +140,7 @@ class CXListCtrl : public CListCtrl, public CXHeaderSortSource {
   static constexpr UINT_PTR kComboEscapeTimer = 2;
   static constexpr UINT_PTR kComboChoiceTimer = 3;
   static constexpr UINT_PTR kComboMoveTimer = 4;
+  static constexpr int kComboScrollBarWidth = 11;
   static constexpr UINT_PTR kAnimationTimer = 99;
 
   // Records.

@@ -35,6 +35,7 @@ void CXListCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   XLISTCTRLDATA* cell = Cell(item, column);
   if (!first || !cell || !first->bEnabled) return;  // a disabled item cannot be clicked
 
+  bool opened = false;
   if (cell->nCheckState >= 0) {
     cell->nCheckState = cell->nCheckState == 0 ? 1 : 0;
     UpdateSubItem(item, column);
@@ -52,11 +53,16 @@ void CXListCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
       m_nComboSubItem = column;
       UpdateSubItem(item, column);
       SetTimer(kComboArrowTimer, 100);
+      opened = true;
     }
   } else if (m_pComboList) {
     EscapeCombo();
   }
   CListCtrl::OnLButtonDown(nFlags, point);
+  // On an item already selected the drop-down was drawn open, and took the focus, before
+  // the platform's click processing focused the list: it takes the keys back, so that Enter
+  // and Esc are its own and never reach the dialog.
+  if (opened && m_pComboList) m_pComboList->SetActive(kComboScrollBarWidth);
 }
 
 BOOL CXListCtrl::OnClick(NMHDR*, LRESULT* pResult) {

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr const char* kComboClassName = "XListComboPopup";
-constexpr int kComboScrollBarWidth = 11;
 constexpr int kEmptyTextGap = 10;
 #ifndef CS_CLASSDC
 constexpr UINT kClassDc = 0x0040;

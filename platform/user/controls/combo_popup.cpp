@@ -78,6 +78,15 @@ RECT DropRect(HWND combo, const ComboState& state) {
   return RECT{r.left, r.bottom, r.right, r.bottom + height};
 }
 
+void Highlight(ComboState& state, int index) {
+  if (!state.popup || !state.items.Valid(index)) return;
+  state.hot = index;
+  int rows = VisibleRows(state);
+  if (index < state.top) Scroll(state.popup, state, index);
+  else if (index >= state.top + rows) Scroll(state.popup, state, index - rows + 1);
+  InvalidateRect(state.popup, nullptr, TRUE);
+}
+
 void OpenDropDown(HWND combo, ComboState& state) {
   if (state.popup || !IsWindowEnabled(combo)) return;
   NotifyParent(combo, CBN_DROPDOWN);

@@ -27,5 +27,7 @@ void OpenDropDown(HWND combo, ComboState& state);
 void CloseDropDown(HWND combo, ComboState& state, bool choose);
 // Where the open list stands on the screen.
 RECT DropRect(HWND combo, const ComboState& state);
+// Highlights an item of the open list and scrolls it into view.
+void Highlight(ComboState& state, int index);
 
 }  // namespace platform::user

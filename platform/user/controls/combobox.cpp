@@ -5,7 +5,8 @@
 // Notifications: CBN_DROPDOWN before the list opens; on a choice from the open list
 // CBN_SELENDOK, CBN_CLOSEUP, then CBN_SELCHANGE when the selection changed; on a cancel
 // CBN_SELENDCANCEL and CBN_CLOSEUP; arrow keys on the closed combo send CBN_SELCHANGE at
-// once. CB_SETCURSEL is silent.
+// once. CB_SETCURSEL is silent. While the list is dropped, keys move its highlight, Enter
+// chooses and Esc cancels, and the dialog sees neither key.
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +47,22 @@ void UserSelect(HWND hwnd, ComboState& state, int index) {
   NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
+// Keys choose in the open list only what Enter will take; with the list closed they
+// select at once.
+void KeySelect(HWND hwnd, ComboState& state, int index) {
+  if (state.popup) Highlight(state, index);
+  else UserSelect(hwnd, state, index);
+}
+
+// While the list is dropped, Enter and Esc are the list's (they pick or cancel); with it
+// closed the dialog takes them as its own keys.
+LRESULT DialogCode(const ComboState& state, LPARAM lparam) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  const MSG* msg = reinterpret_cast<const MSG*>(lparam);
+  bool closing_key = msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+  return state.popup && closing_key ? code | DLGC_WANTMESSAGE : code;
+}
+
 LRESULT KeyDown(HWND hwnd, ComboState& state, WPARAM vk) {
   bool alt = GetKeyState(VK_MENU) & 0x8000;
   if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
@@ -53,12 +70,12 @@ LRESULT KeyDown(HWND hwnd, ComboState& state, WPARAM vk) {
     else OpenDropDown(hwnd, state);
     return 0;
   }
+  if (state.popup && (vk == VK_RETURN || vk == VK_ESCAPE)) {
+    CloseDropDown(hwnd, state, vk == VK_RETURN);
+    return 0;
+  }
   int count = state.items.Count();
   if (count == 0) return 0;
-  if (state.popup) {
-    if (vk == VK_RETURN) CloseDropDown(hwnd, state, true);
-    else if (vk == VK_ESCAPE) CloseDropDown(hwnd, state, false);
-  }
   int from = state.popup ? state.hot : state.selection;
   int to = from;
   switch (vk) {
@@ -70,13 +87,7 @@ LRESULT KeyDown(HWND hwnd, ComboState& state, WPARAM vk) {
     case VK_NEXT: to = from + 8; break;
     default: return 0;
   }
-  to = std::clamp(to, 0, count - 1);
-  if (state.popup) {
-    state.hot = to;
-    InvalidateRect(state.popup, nullptr, TRUE);
-  } else {
-    UserSelect(hwnd, state, to);
-  }
+  KeySelect(hwnd, state, std::clamp(to, 0, count - 1));
   return 0;
 }
 
@@ -135,7 +146,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       FitHeight(hwnd, state);
       return 0;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return DialogCode(state, lparam);
     case WM_SETFONT:
       state.font = reinterpret_cast<HFONT>(wparam);
       FitHeight(hwnd, state);
@@ -151,8 +162,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSKEYDOWN: return KeyDown(hwnd, state, wparam);
     case WM_CHAR: {
       char c = static_cast<char>(wparam);
-      int found = wparam >= ' ' ? state.items.Find(state.selection, std::string_view(&c, 1), false) : -1;
-      if (found >= 0) UserSelect(hwnd, state, found);
+      int from = state.popup ? state.hot : state.selection;
+      int found = wparam >= ' ' ? state.items.Find(from, std::string_view(&c, 1), false) : -1;
+      if (found >= 0) KeySelect(hwnd, state, found);
       return 0;
     }
     case WM_SETFOCUS:

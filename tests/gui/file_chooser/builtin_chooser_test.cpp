@@ -17,6 +17,7 @@ namespace headless = platform::display::headless;
 using platform::afx::kChooserHome;
 using platform::afx::kChooserList;
 using platform::afx::kChooserName;
+using platform::afx::kChooserTypes;
 
 constexpr char kDealFilter[] = "BRI files (*.bri)|*.bri|All files (*.*)|*.*||";
 
@@ -162,6 +163,39 @@ TEST_F(BuiltinChooserTest, TypedPathsOpenFoldersAndChooseFiles) {
                                    },
                                    [&] {
                                      EXPECT_EQ(ShownFolder(chooser), sub);
+                                     CancelChooser(chooser);
+                                     return true;
+                                   }});
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+// In the dropped "Files of type" list Esc closes the list and Enter picks a type; neither
+// ends the chooser.
+TEST_F(BuiltinChooserTest, EnterAndEscapeInTheDroppedTypesListStayInTheChooser) {
+  HWND types = nullptr;
+  auto drop_move_and = [&](UINT key) {
+    headless::Key(VK_F4);
+    headless::Key(VK_DOWN);
+    headless::Key(key);
+    return true;
+  };
+  auto closed_on = [&](int type) {
+    EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageA(types, CB_GETCURSEL, 0, 0), type);
+  };
+  INT_PTR result = RunOpen(deals, {Found(),
+                                   [&] {
+                                     types = ChooserItem(chooser, kChooserTypes);
+                                     SetFocus(types);
+                                     return drop_move_and(VK_ESCAPE);
+                                   },
+                                   [&] {
+                                     closed_on(0);
+                                     return drop_move_and(VK_RETURN);
+                                   },
+                                   [&] {
+                                     closed_on(1);
+                                     EXPECT_TRUE(Lists(chooser, "notes.txt")) << "all files are listed";
                                      CancelChooser(chooser);
                                      return true;
                                    }});

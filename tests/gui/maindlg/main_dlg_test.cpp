@@ -118,6 +118,28 @@ TEST_F(MainDlgTest, EachButtonShowsItsPageAndReclickLeavesThePageAlone) {
   EXPECT_EQ(ShownPages(dlg), "1");
 }
 
+// Only the button of the page shown looks pressed, whether the mouse, the keyboard or the
+// program chose the page.
+TEST_F(MainDlgTest, TheButtonsShowThePageShownWhateverChoseIt) {
+  CMainDlg& dlg = CreateDialog();
+  KickIdle();  // no machine: "Card distribution", and "About" is the next tab stop after it
+  auto expect_checked = [&](int id, const char* how) {
+    for (int i = 0; i < CMainDlg::kNavButtons; ++i)
+      EXPECT_EQ(dlg.NavButton(i).GetCheck(), CMainDlg::kNavButtonIds[i] == id) << how << ", button " << i;
+  };
+  Click(dlg, IDC_MAIN_CARD_DISTRIBUTION);
+  headless::Key(VK_TAB);
+  headless::Key(VK_SPACE);
+  Pump();
+  ASSERT_EQ(ShownPages(dlg), "6");
+  expect_checked(IDC_MAIN_ABOUT, "tab and space");
+
+  dlg.ShowPage(CMainDlg::kPageParameters);
+  expect_checked(IDC_MAIN_PARAMETERS, "shown by the program");
+  dlg.ShowPage(CMainDlg::kPageStart);
+  expect_checked(0, "the start page has no button");
+}
+
 TEST_F(MainDlgTest, CloseHidesTheShownPageSoItSavesThenEndsTheDialog) {
   CMainDlg& dlg = CreateDialog();
   RecordingPage& parameters = ReplacePage(dlg, CMainDlg::kPageParameters, IDD_PAGE_PARAMETERS);

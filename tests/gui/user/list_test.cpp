@@ -170,6 +170,14 @@ TEST_F(ListTest, ADropDownListsScrollBarIsItsListsNotItsOwn) {
   HWND list = test_support::FindTopLevel("ComboLBox");
   ASSERT_NE(list, nullptr);
   EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0) << "the open list scrolls its twenty items";
+  // The highlight moved by keys stays in view.
+  RECT dropped;
+  SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  int rows = (dropped.bottom - dropped.top - 2) / static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+  Press(VK_END);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 20 - rows);
+  Press(VK_HOME);
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
   Press(VK_ESCAPE);
 }
 
@@ -205,6 +213,63 @@ TEST_F(ListTest, DropDownListsOpenChooseAndClose) {
   Log().clear();
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   EXPECT_TRUE(Notifications().empty());
+}
+
+// While the list is dropped, Enter and Esc are the list's: Enter takes the highlighted item,
+// Esc closes the list and keeps the selection; with the list closed they are the dialog's.
+TEST_F(ListTest, EnterAndEscapeInADialogGoToADroppedList) {
+  constexpr int kCombo = 1101;
+  HWND dialog = MakeDialog(Template({platform::user::DialogItem{"ComboBox", "", kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP,
+                                                                0, 10, 10, 100, 60}}));
+  SetHook([](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT* result) {
+    *result = TRUE;
+    return message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL);  // the dialog stays
+  });
+  HWND combo = GetDlgItem(dialog, kCombo);
+  for (const char* s : {"Spades", "Hearts", "Diamonds", "Clubs"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SetFocus(combo);
+  auto heard = [&](bool from_combo) {
+    std::vector<WORD> out;
+    for (const Seen& s : Of(WM_COMMAND, dialog)) {
+      if ((LOWORD(s.wparam) == kCombo) == from_combo) out.push_back(from_combo ? HIWORD(s.wparam) : LOWORD(s.wparam));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<UINT> keys;  // pressed after F4 dropped the list
+    int selection;
+    std::vector<WORD> notifications;
+  };
+  const Case cases[] = {
+      {"escape", {VK_DOWN, VK_ESCAPE}, 1, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"a letter, then escape", {'C', VK_ESCAPE}, 1, {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"enter", {VK_DOWN, VK_RETURN}, 2, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
+      {"a letter, then enter", {'C', VK_RETURN}, 3, {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    Log().clear();
+    Press(VK_F4);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    for (UINT key : c.keys) Press(key);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(heard(true), c.notifications) << c.what;
+    EXPECT_TRUE(heard(false).empty()) << c.what;
+    EXPECT_EQ(GetFocus(), combo) << c.what;
+  }
+  // An empty list closes too.
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  Log().clear();
+  Press(VK_F4);
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(heard(false).empty());
+  // Closed, both keys are the dialog's.
+  Press(VK_RETURN);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(heard(false), (std::vector<WORD>{IDOK, IDCANCEL}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "mfcctrls/xlistctrl/xlistmsgs.h"
+#include "platform/display/headless.h"
 #include "platform/user/window_system.h"
 #include "xlist_fixture.h"
 
@@ -80,6 +81,38 @@ TEST_F(XListComboTest, EscapeKeepsTheTextItHad) {
   EXPECT_EQ(list.GetComboText(0, 2), CString("blue"));
   EXPECT_FALSE(ComboCell()->bComboOpen);
   EXPECT_EQ(FindTopLevel("XListComboPopup"), nullptr);
+}
+
+// The open drop-down has the keys, also when it opens on the selected item during the
+// click: Enter and Esc are its own, not the dialog's.
+TEST_F(XListComboTest, EnterAndEscapeInTheOpenDropDownStayOutOfTheDialog) {
+  MakeComboList();
+  list.SetCurSel(0);
+  Pump();
+  OpenDropDown();
+  HWND drop_down = FindTopLevel("XListComboPopup");
+  ASSERT_NE(drop_down, nullptr);
+  EXPECT_TRUE(::IsChild(drop_down, ::GetFocus()));
+  platform::display::headless::Key(VK_UP);
+  platform::display::headless::Key(VK_RETURN);
+  RunTimers(100);
+  EXPECT_EQ(list.GetComboText(0, 2), CString("green"));
+  EXPECT_EQ(FindTopLevel("XListComboPopup"), nullptr);
+
+  OpenDropDown();
+  ASSERT_NE(FindTopLevel("XListComboPopup"), nullptr);
+  platform::display::headless::Key(VK_DOWN);
+  platform::display::headless::Key(VK_ESCAPE);
+  RunTimers(100);
+  EXPECT_EQ(list.GetComboText(0, 2), CString("green"));
+  EXPECT_EQ(FindTopLevel("XListComboPopup"), nullptr);
+  EXPECT_EQ(host.oks + host.cancels, 0);
+
+  // Closed, the keys are the dialog's again.
+  EXPECT_EQ(::GetFocus(), list.m_hWnd);
+  platform::display::headless::Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(host.cancels, 1);
 }
 
 TEST_F(XListComboTest, ClickOnAnotherComboCellClosesTheDropDown) {

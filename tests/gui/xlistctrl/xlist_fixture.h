@@ -1,6 +1,6 @@
 // Shared by the extended-list tests: the headless display, a host dialog that records the
-// registered messages the list sends it and answers them from a script, and a list of
-// three columns in it.
+// registered messages the list sends it (and counts Enter and Esc reaching it) and answers
+// them from a script, and a list of three columns in it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,10 +28,14 @@ class Host : public CDialog {
  public:
   std::vector<Received> received;
   std::map<UINT, LRESULT> answers;
+  int oks = 0;
+  int cancels = 0;
 
   std::vector<Received> Of(UINT message) const;
 
  protected:
+  void OnOK() override { ++oks; }
+  void OnCancel() override { ++cancels; }
   LRESULT Record(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnCheckClicked(WPARAM w, LPARAM l);
   LRESULT OnItemSelected(WPARAM w, LPARAM l);
