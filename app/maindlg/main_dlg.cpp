@@ -209,6 +209,12 @@ void CMainDlg::OpenPendingDealFile() {
 void CMainDlg::SetIdleDriver(IdleDriver driver) { Driver() = std::move(driver); }
 
 LRESULT CMainDlg::OnKickIdle(WPARAM, LPARAM) {
+  // Idle comes only in this dialog's own loop: the box or file dialog the close waited
+  // for has been answered, and its answer applied.
+  if (m_CloseWaiting) {
+    CloseNow();
+    return TRUE;
+  }
   // Before the watch, whose first pass may show the card-distribution page as well.
   OpenPendingDealFile();
   TheMachineWatch().Pass(*this);
@@ -237,6 +243,19 @@ void CMainDlg::RepaintStatusBar() {
 }
 
 void CMainDlg::OnClose() {
+  // A box or file dialog that a page opened over this window disables it while it runs.
+  // Closing under it would hide and save the page before the answer is applied to it, and
+  // the answer would be lost: the close waits until the box is answered.
+  if (!IsWindowEnabled()) {
+    if (!m_CloseWaiting) LOG_I("Closing once the open box is answered\n");
+    m_CloseWaiting = true;
+    return;
+  }
+  CloseNow();
+}
+
+void CMainDlg::CloseNow() {
+  m_CloseWaiting = false;
   // The shown page saves its settings when it is hidden.
   ShowPage(kNoPage);
   CDialog::OnOK();

@@ -103,9 +103,14 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
   // A second start handed over a deal file through the instance channel.
   void OnDealFileHandedOver(const std::string& path);
   void OpenPendingDealFile();
+  // Hides the shown page, so that it saves its settings, and ends the dialog.
+  void CloseNow();
   void EnableMachineButtons(BOOL enable) override;
   void ShowCardDistribution() override;
   void RepaintStatusBar() override;
 
   std::optional<std::string> m_PendingDealFile;
+  // A close asked for while a box or file dialog of this window was open, to be done once
+  // this dialog's own loop runs again.
+  bool m_CloseWaiting = false;
 };
