@@ -1,5 +1,7 @@
 #include "app/maindlg/main_dlg.h"
 
+#include <filesystem>
+
 #include "app/automation/main_dlg_auto_proxy.h"
 #include "app/pages/about/page_about.h"
 #include "app/pages/carddistribution/page_card_distribution.h"
@@ -31,6 +33,13 @@ const char* const kNavButtonTips[CMainDlg::kNavButtons] = {
 
 // The buttons that need a machine: "Deal menu", "Split", "Service menu".
 const int kMachineButtonIds[] = {IDC_MAIN_DEAL_MENU, IDC_MAIN_SPLIT, IDC_MAIN_SERVICE};
+
+// The pages that work the machine: switching away from one would stop its work (a sort
+// no longer watched, the dealing position back at the first deal), so a handed-over deal
+// file waits while one of them is shown.
+bool WorksTheMachine(int page) {
+  return page == CMainDlg::kPageDealMenu || page == CMainDlg::kPageSplit || page == CMainDlg::kPageService;
+}
 
 constexpr UINT kNavButtonType = FooButton::kCheckPush;
 constexpr const char* kNavGroup = "abe";
@@ -162,6 +171,14 @@ void CMainDlg::ShowPage(int nPage) {
     if (number != nPage && page->GetSafeHwnd()) page->ShowWindow(SW_HIDE);
   CZvGenericChildDialog* shown = Page(nPage);
   if (shown && shown->GetSafeHwnd() && !shown->IsWindowVisible()) shown->ShowWindow(SW_SHOW);
+  if (nPage == kPageCardDistribution) ForgetDealFileWaitText();
+}
+
+int CMainDlg::ShownPage() const {
+  // The page's own style: the dialog itself may be hidden or minimised.
+  for (const auto& [number, page] : m_Pages)
+    if (page->GetSafeHwnd() && (page->GetStyle() & WS_VISIBLE)) return number;
+  return kNoPage;
 }
 
 void CMainDlg::LockNavigation(BOOL bLock) {
@@ -200,10 +217,26 @@ void CMainDlg::OpenPendingDealFile() {
   m_PendingDealFile.reset();
   auto* page = dynamic_cast<Page_CardDistribution*>(Page(kPageCardDistribution));
   if (!page) return;
+  if (WorksTheMachine(ShownPage())) {
+    // The page is hidden: it keeps the file, the newest one handed over, for its next show.
+    page->OpenFile(CString(path.c_str()));
+    LOG_I("Deal file %s waits for the card-distribution page\n", path.c_str());
+    m_DealFileWaitText.Format("Deal file %s waits for Card distribution",
+                              std::filesystem::path(path).filename().string().c_str());
+    SetStatusText(m_DealFileWaitText, 0);
+    return;
+  }
   LOG_I("Opening deal file %s\n", path.c_str());
   // Told before it is shown, so that it loads this file in place of the remembered one.
   page->OpenFile(CString(path.c_str()));
   ShowCardDistribution();
+}
+
+void CMainDlg::ForgetDealFileWaitText() {
+  if (m_DealFileWaitText.IsEmpty()) return;
+  // Only while the bar still says so: a page may have written over it since.
+  if (::IsWindow(m_StatusBar.GetSafeHwnd()) && m_StatusBar.GetPaneText(0) == m_DealFileWaitText) SetStatusText("", 0);
+  m_DealFileWaitText.Empty();
 }
 
 void CMainDlg::SetIdleDriver(IdleDriver driver) { Driver() = std::move(driver); }
