@@ -1,5 +1,7 @@
 #include "app/maindlg/main_dlg.h"
 
+#include <filesystem>
+
 #include "app/automation/main_dlg_auto_proxy.h"
 #include "app/pages/about/page_about.h"
 #include "app/pages/carddistribution/page_card_distribution.h"
@@ -31,6 +33,13 @@ const char* const kNavButtonTips[CMainDlg::kNavButtons] = {
 
 // The buttons that need a machine: "Deal menu", "Split", "Service menu".
 const int kMachineButtonIds[] = {IDC_MAIN_DEAL_MENU, IDC_MAIN_SPLIT, IDC_MAIN_SERVICE};
+
+// The pages that work the machine: switching away from one would stop its work (a sort
+// no longer watched, the dealing position back at the first deal), so a handed-over deal
+// file waits while one of them is shown.
+bool WorksTheMachine(int page) {
+  return page == CMainDlg::kPageDealMenu || page == CMainDlg::kPageSplit || page == CMainDlg::kPageService;
+}
 
 constexpr UINT kNavButtonType = FooButton::kCheckPush;
 constexpr const char* kNavGroup = "abe";
@@ -166,6 +175,14 @@ void CMainDlg::ShowPage(int nPage) {
   // the watch, a handed-over file), only its button looks pressed.
   for (int i = 0; i < kNavButtons; ++i)
     if (m_NavButtons[i].GetSafeHwnd()) m_NavButtons[i].SetCheck(nPage == i + kPageParameters);
+  if (nPage == kPageCardDistribution) ForgetDealFileWaitText();
+}
+
+int CMainDlg::ShownPage() const {
+  // The page's own style: the dialog itself may be hidden or minimised.
+  for (const auto& [number, page] : m_Pages)
+    if (page->GetSafeHwnd() && (page->GetStyle() & WS_VISIBLE)) return number;
+  return kNoPage;
 }
 
 void CMainDlg::LockNavigation(BOOL bLock) {
@@ -204,15 +221,37 @@ void CMainDlg::OpenPendingDealFile() {
   m_PendingDealFile.reset();
   auto* page = dynamic_cast<Page_CardDistribution*>(Page(kPageCardDistribution));
   if (!page) return;
+  if (WorksTheMachine(ShownPage())) {
+    // The page is hidden: it keeps the file, the newest one handed over, for its next show.
+    page->OpenFile(CString(path.c_str()));
+    LOG_I("Deal file %s waits for the card-distribution page\n", path.c_str());
+    m_DealFileWaitText.Format("Deal file %s waits for Card distribution",
+                              std::filesystem::path(path).filename().string().c_str());
+    SetStatusText(m_DealFileWaitText, 0);
+    return;
+  }
   LOG_I("Opening deal file %s\n", path.c_str());
   // Told before it is shown, so that it loads this file in place of the remembered one.
   page->OpenFile(CString(path.c_str()));
   ShowCardDistribution();
 }
 
+void CMainDlg::ForgetDealFileWaitText() {
+  if (m_DealFileWaitText.IsEmpty()) return;
+  // Only while the bar still says so: a page may have written over it since.
+  if (::IsWindow(m_StatusBar.GetSafeHwnd()) && m_StatusBar.GetPaneText(0) == m_DealFileWaitText) SetStatusText("", 0);
+  m_DealFileWaitText.Empty();
+}
+
 void CMainDlg::SetIdleDriver(IdleDriver driver) { Driver() = std::move(driver); }
 
 LRESULT CMainDlg::OnKickIdle(WPARAM, LPARAM) {
+  // Idle comes only in this dialog's own loop: the box or file dialog the close waited
+  // for has been answered, and its answer applied.
+  if (m_CloseWaiting) {
+    CloseNow();
+    return TRUE;
+  }
   // Before the watch, whose first pass may show the card-distribution page as well.
   OpenPendingDealFile();
   TheMachineWatch().Pass(*this);
@@ -237,6 +276,19 @@ void CMainDlg::RepaintStatusBar() {
 }
 
 void CMainDlg::OnClose() {
+  // A box or file dialog that a page opened over this window disables it while it runs.
+  // Closing under it would hide and save the page before the answer is applied to it, and
+  // the answer would be lost: the close waits until the box is answered.
+  if (!IsWindowEnabled()) {
+    if (!m_CloseWaiting) LOG_I("Closing once the open box is answered\n");
+    m_CloseWaiting = true;
+    return;
+  }
+  CloseNow();
+}
+
+void CMainDlg::CloseNow() {
+  m_CloseWaiting = false;
   // The shown page saves its settings when it is hidden.
   ShowPage(kNoPage);
   CDialog::OnOK();

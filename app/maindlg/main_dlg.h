@@ -61,7 +61,10 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
   BOOL CanExit();
   // Loads the deal file on the card-distribution page, as choosing it with "Load file"
   // would, and shows that page: at the next idle pass of this dialog's own loop, so never
-  // under an open box or file dialog. A later file before then takes its place.
+  // under an open box or file dialog. A later file before then takes its place. While a
+  // page that works the machine is shown (deal menu, split, service), that page stays: the
+  // status bar says that the file waits, and it is loaded when the card-distribution page
+  // is next shown.
   void OpenDealFile(const std::string& path);
 
   // Null when there is no such page.
@@ -104,9 +107,19 @@ class CMainDlg : public CStatusDialog, public CPageHost, public CAutoProxyOwner,
   // A second start handed over a deal file through the instance channel.
   void OnDealFileHandedOver(const std::string& path);
   void OpenPendingDealFile();
+  // The number of the page shown, kNoPage when none is.
+  int ShownPage() const;
+  // The status text that said a deal file waits goes once the card-distribution page shows.
+  void ForgetDealFileWaitText();
+  // Hides the shown page, so that it saves its settings, and ends the dialog.
+  void CloseNow();
   void EnableMachineButtons(BOOL enable) override;
   void ShowCardDistribution() override;
   void RepaintStatusBar() override;
 
   std::optional<std::string> m_PendingDealFile;
+  CString m_DealFileWaitText;  // empty when no handed-over file waits
+  // A close asked for while a box or file dialog of this window was open, to be done once
+  // this dialog's own loop runs again.
+  bool m_CloseWaiting = false;
 };

@@ -142,7 +142,10 @@ void CInstanceChecker::SetCloseHandler(CloseHandler handler) { m_on_close = std:
 void CInstanceChecker::BringToFront(HWND window) {
   if (!window || !IsWindow(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  SetForegroundWindow(window);
+  // A box the window has open disables it: the box comes to the front and keeps the keys,
+  // rather than being hidden behind a window that takes no input.
+  HWND target = IsWindowEnabled(window) ? window : GetLastActivePopup(window);
+  SetForegroundWindow(target ? target : window);
 }
 
 BOOL CInstanceChecker::Send(const std::string& request) const {

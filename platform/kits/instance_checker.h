@@ -56,7 +56,7 @@ class CInstanceChecker {
   void SetActivateHandler(ActivateHandler handler);
   void SetCloseHandler(CloseHandler handler);
   // What the first instance does on an activation without a handler of its own: restores
-  // the window when it is minimised and brings it to the front.
+  // the window when it is minimised and brings it to the front, or the box it has open.
   static void BringToFront(HWND window);
 
   // Handles the requests waiting on the channel now (the thread timer calls it); returns

@@ -54,6 +54,11 @@ std::string WindowText(HWND hwnd) {
 
 void Setenv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
+// A click on the box's button, as the operator gives it.
+void Press(HWND box, int button) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
 std::string Tail(const std::string& text, int lines) {
   std::size_t pos = text.size();
   while (lines-- > 0 && pos > 0) {
@@ -104,6 +109,7 @@ class Driver {
   }
 
   void ExpectBox(ExpectedBox box) { m_expected.push_back(std::move(box)); }
+  void AnswerHeldBoxes();
   const std::vector<ShownBox>& Boxes() const { return m_shown; }
   termsim::Machine& Machine() { return *m_machine; }
   const std::string& Scratch() const { return m_scratch; }
@@ -139,6 +145,7 @@ class Driver {
   std::deque<ExpectedBox> m_expected;
   std::vector<ShownBox> m_shown;
   std::set<HWND> m_answered;
+  std::vector<std::pair<HWND, int>> m_held;  // boxes kept open, with their answers
   std::size_t m_box_answers_queued = 0;
 
   static Driver* s_current;
@@ -286,6 +293,7 @@ void Driver::ProgramTurn() {
   } else if (!m_close_posted) {
     // The scenario is over: close the program as the operator would.
     m_close_posted = true;
+    AnswerHeldBoxes();
     if (HWND main = Main()) PostMessageA(main, WM_CLOSE, 0, 0);
   }
   m_in_turn = false;
@@ -368,11 +376,16 @@ void Driver::Answer(HWND box, const std::string& title, const std::string& text,
   };
   if (!m_expected.empty() && matches(m_expected.front())) {
     int wanted = m_expected.front().answer;
+    bool held = m_expected.front().held;
     m_expected.pop_front();
     if (std::find(buttons.begin(), buttons.end(), wanted) != buttons.end()) {
       answer = wanted;
     } else {
       ADD_FAILURE() << "box \"" << title << "\" / \"" << text << "\" has no button " << wanted;
+    }
+    if (held) {
+      m_held.emplace_back(box, answer);
+      return;
     }
   } else {
     ADD_FAILURE() << "unexpected " << (framework ? "application" : "system") << " box \"" << title << "\" / \"" << text
@@ -381,7 +394,13 @@ void Driver::Answer(HWND box, const std::string& title, const std::string& text,
                           ? std::string(" (none expected)")
                           : " (expected \"" + m_expected.front().title + "\" / \"" + m_expected.front().text + "\")");
   }
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
+  Press(box, answer);
+}
+
+void Driver::AnswerHeldBoxes() {
+  for (const auto& [box, answer] : m_held)
+    if (IsWindow(box)) Press(box, answer);
+  m_held.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -565,6 +584,11 @@ bool Program::Connected() {
 
 void Program::ExpectBox(ExpectedBox box) {
   OnProgramThread([&] { m_driver.ExpectBox(std::move(box)); });
+}
+
+void Program::AnswerHeldBoxes() {
+  OnProgramThread([&] { m_driver.AnswerHeldBoxes(); });
+  m_driver.NextTurn();
 }
 
 std::vector<ShownBox> Program::Boxes() {

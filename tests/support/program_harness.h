@@ -17,8 +17,9 @@
 //
 // Each scenario runs in a child process of its own, as the program keeps process-wide
 // state (the connection, tray countdowns, the watch's first pass, button groups).
-// Message boxes are answered by the scenario's expectations, in order; any other box
-// fails the scenario and is closed with its first button. File dialogs take the answers
+// Message boxes are answered by the scenario's expectations, in order (or held open until
+// the scenario answers them); any other box fails the scenario and is closed with its
+// first button. File dialogs take the answers
 // queued with AnswerFileDialog; one with none queued is cancelled.
 #pragma once
 
@@ -54,6 +55,8 @@ struct ExpectedBox {
   int answer = IDOK;
   // The box's text need only start with `text` (texts that name a source line).
   bool text_is_prefix = false;
+  // The box stays open, its loop running, until the scenario calls AnswerHeldBoxes.
+  bool held = false;
 };
 
 // A message box the program showed: the application's boxes (the message-box dialog)
@@ -144,6 +147,8 @@ class Program {
 
   // --- Boxes and file dialogs
   void ExpectBox(ExpectedBox box);
+  // Answers the boxes kept open as `held`, each with its expected button.
+  void AnswerHeldBoxes();
   std::vector<ShownBox> Boxes();
   // The answer of the next file dialog: a path, or nullopt to cancel it.
   void AnswerFileDialog(std::optional<std::string> path);

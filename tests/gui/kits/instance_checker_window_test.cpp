@@ -66,5 +66,25 @@ TEST_F(InstanceWindowTest, ActivateRestoresTheWindowAndCloseAsksItToClose) {
   DestroyWindow(other);
 }
 
+// The window is disabled by a box of its own (as a modal loop leaves it): the box stays in
+// front with the keys, and a minimised window comes back under it.
+TEST_F(InstanceWindowTest, ActivateUnderAnOpenBoxBringsTheBoxForward) {
+  CInstanceChecker first("Window");
+  ASSERT_TRUE(first.RegisterFirstInstance(&m_host));
+  HWND box = CreateWindowExA(0, "Button", "box", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, m_host.m_hWnd, nullptr, nullptr,
+                             nullptr);
+  SetForegroundWindow(box);
+  EnableWindow(m_host.m_hWnd, FALSE);
+  ShowWindow(m_host.m_hWnd, SW_MINIMIZE);
+
+  CInstanceChecker second("Window");
+  ASSERT_TRUE(second.ActivateOtherInstance());
+  EXPECT_EQ(first.ServeRequests(), 1);
+  EXPECT_FALSE(IsIconic(m_host.m_hWnd));
+  EXPECT_EQ(GetForegroundWindow(), box);
+  EnableWindow(m_host.m_hWnd, TRUE);
+  DestroyWindow(box);
+}
+
 }  // namespace
 }  // namespace kits_test

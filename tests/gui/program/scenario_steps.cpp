@@ -1,5 +1,9 @@
 #include "scenario_steps.h"
 
+#include <filesystem>
+
+#include "e2e/program/processes.h"
+
 namespace program_test {
 
 bool WaitForMachine(Program& p) {
@@ -46,6 +50,17 @@ std::string DealNext(Program& p) {
       },
       "the deal sorted");
   return status;
+}
+
+int SecondStart(Program& p, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{TAVELON_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::filesystem::create_directories(p.Scratch() + "/other");
+  // Its own settings: a start writes the automation class's entries.
+  std::vector<std::string> env{"TAVELON_DISPLAY=headless", "TAVELON_REGISTRY_DIR=" + p.Scratch() + "/settings-second"};
+  program_e2e::Process second(program_e2e::Launch{argv, env, p.Scratch() + "/other", p.Scratch() + "/second.txt"});
+  int code = -1;
+  return second.WaitEnded(20000, &code) ? code : -1;
 }
 
 }  // namespace program_test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/resources/resource.h"
 #include "support/program_harness.h"
@@ -22,6 +23,9 @@ bool OpenDealMenu(Program& p);
 // The machine found, the parameters page visited, the sample file loaded and the deal
 // menu opened.
 bool ReadyToDeal(Program& p);
+// Starts the real program as a second instance in <scratch>/other (made when missing)
+// with the arguments; its exit code once it ended, -1 when it was still running after 20 s.
+int SecondStart(Program& p, const std::vector<std::string>& args);
 // Starts the next deal with the Start button and waits until the machine has sorted it;
 // the status text afterwards.
 std::string DealNext(Program& p);

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "e2e/program/processes.h"
 #include "platform/afx/afx_app.h"
 #include "scenario_steps.h"
 
@@ -22,18 +21,6 @@ constexpr int kSampleDeals = 3;
 void CopySample(const std::string& folder) {
   fs::create_directories(folder);
   fs::copy_file(SamplePath("sample.bri"), folder + "/" + kCopyName, fs::copy_options::overwrite_existing);
-}
-
-// Starts the real program as a second instance in <scratch>/other with the arguments;
-// its exit code once it ended, -1 when it was still running after 20 s.
-int SecondStart(Program& p, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{TAVELON_PROGRAM};
-  argv.insert(argv.end(), args.begin(), args.end());
-  // Its own settings: a start writes the automation class's entries.
-  std::vector<std::string> env{"TAVELON_DISPLAY=headless", "TAVELON_REGISTRY_DIR=" + p.Scratch() + "/settings-second"};
-  program_e2e::Process second(program_e2e::Launch{argv, env, p.Scratch() + "/other", p.Scratch() + "/second.txt"});
-  int code = -1;
-  return second.WaitEnded(20000, &code) ? code : -1;
 }
 
 bool MainWindowIconic(Program& p) {
