@@ -129,10 +129,7 @@ __attribute__((noinline)) LONG CDbgUtil::WriteCrashReport(EXCEPTION_POINTERS* ep
   CThreadPriorityBoost boost(THREAD_PRIORITY_TIME_CRITICAL);
   if (suspend) RunGuarded([&] { SuspendOtherThreads(table, count); });
   ReportBuffer& buffer = g_report;
-  if (!RunGuarded([&] {
-        if (!g_dbg.crash_report_file.IsOpen())
-          OpenTraceFile(g_dbg.crash_report_file, g_dbg.crash_report_path, g_dbg.crash_report_open_mode);
-      }))
+  if (!RunGuarded([&] { OpenCrashReportFile(); }))
     return EXCEPTION_CONTINUE_SEARCH;
   if (ep) {
     RunGuarded([&] {

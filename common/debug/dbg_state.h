@@ -31,6 +31,10 @@ struct DbgState {
   DWORD crash_report_options = 0;
   DWORD crash_report_open_mode = 3;
   char crash_report_path[kPathSize] = "";
+  // Where the default report goes when the program's folder cannot take it (an installed
+  // program's folder belongs to root): the folder the program started in, beside its log.
+  // Empty once the program names a report path of its own.
+  char crash_report_fallback[kPathSize] = "";
   TraceFile crash_report_file;
   AdditionalInfoCallback additional_info = nullptr;
   ReportDoneCallback report_done = ShowCrashMessage;
@@ -45,6 +49,10 @@ struct DbgState {
 };
 
 extern constinit DbgState g_dbg;
+
+// Opens the crash report file if it is not open yet, at its path or else at the fallback
+// path, which then becomes the report's path.
+void OpenCrashReportFile();
 
 bool IsValidLevel(int level);
 bool IsLevelEnabled(int level);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "common/debug/assertion.h"
 #include "common/debug/dbg_state.h"
 #include "common/log/critical_trace_hook.h"
@@ -16,8 +18,16 @@ namespace {
 constexpr char kReportFileName[] = "CrashReport.txt";
 
 // The executable's directory followed by "CrashReport.txt"; empty when the executable's
-// name cannot be read.
+// name cannot be read. The current directory, where the log goes, stands by in case the
+// executable's directory cannot take the report.
 void SetDefaultReportPath() {
+  char folder[kPathSize];
+  if (::getcwd(folder, sizeof folder)) {
+    const char* separator = folder[std::strlen(folder) - 1] == '/' ? "" : "/";
+    char fallback[kPathSize];
+    int length = std::snprintf(fallback, sizeof fallback, "%s%s%s", folder, separator, kReportFileName);
+    if (length > 0 && length < kPathSize) std::memcpy(g_dbg.crash_report_fallback, fallback, kPathSize);
+  }
   char module[4096];
   DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
   if (length == 0 || length >= sizeof module) return;

@@ -13,8 +13,7 @@ namespace __dbg_util {
 DWORD CDbgUtil::GetLevelOptions(int level, TraceFile** file) {
   if (level == CRASH_REPORT_LEVEL) {
     if (file) {
-      if (!g_dbg.crash_report_file.IsOpen())
-        OpenTraceFile(g_dbg.crash_report_file, g_dbg.crash_report_path, g_dbg.crash_report_open_mode);
+      OpenCrashReportFile();
       *file = &g_dbg.crash_report_file;
     }
     return g_dbg.crash_report_options;
@@ -48,6 +47,16 @@ void CDbgUtil::WriteToLevelFile(int level, const char* text, DWORD length) {
 
 bool CDbgUtil::OpenTraceFile(TraceFile& file, const char* path, DWORD mode) { return file.Open(path, mode); }
 
+// Runs inside a crash report: no allocation.
+void OpenCrashReportFile() {
+  TraceFile& file = g_dbg.crash_report_file;
+  if (file.IsOpen()) return;
+  if (CDbgUtil::OpenTraceFile(file, g_dbg.crash_report_path, g_dbg.crash_report_open_mode)) return;
+  if (!g_dbg.crash_report_fallback[0]) return;
+  if (CDbgUtil::OpenTraceFile(file, g_dbg.crash_report_fallback, g_dbg.crash_report_open_mode))
+    std::memcpy(g_dbg.crash_report_path, g_dbg.crash_report_fallback, kPathSize);
+}
+
 void CDbgUtil::SetLevelOptions(int level, DWORD options) {
   if (level >= 0 && level <= MAX_SUPPORTED_TRACE_LEVEL) g_dbg.level_options[level] = options;
 }
@@ -76,6 +85,7 @@ void CDbgUtil::SetCrashReportOptions(DWORD options) { g_dbg.crash_report_options
 void CDbgUtil::SetCrashReportPath(const char* path) {
   g_dbg.crash_report_file.Close();
   std::snprintf(g_dbg.crash_report_path, kPathSize, "%s", path ? path : "");
+  g_dbg.crash_report_fallback[0] = '\0';
 }
 
 const char* CDbgUtil::GetCrashReportPath() { return g_dbg.crash_report_path; }

@@ -3,17 +3,24 @@
 // desktop-file-validate, its deal-file types reach the MIME database, and its icons are the
 // program's own icon; the installed program starts on Xvfb from another folder, and its
 // window carries the class, process and icon that task bars go by; the Debian package holds
-// the same files and depends on the libraries the program links.
+// the same files at the program's version, depends on the libraries the program links and
+// passes lintian; its programs are stripped, and a crash report names source lines once
+// the debug-symbols package is installed beside them.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include "app/resources/register_resources.h"
+#include "common/version/program_version.h"
 #include "e2e/program/processes.h"
 #include "e2e/x11/xvfb_session.h"
 #include "platform/user/icon_file.h"
@@ -107,6 +114,7 @@ class InstallE2eTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete s_root;
     s_root = nullptr;
+    TearDownPackages();
   }
 
   void SetUp() override { ASSERT_EQ(s_install.exit_code, 0) << s_install.output; }
@@ -118,12 +126,39 @@ class InstallE2eTest : public ::testing::Test {
       if (test_support::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
   }
 
+  // The packages of this build, made once for the tests that read them.
+  struct Packages {
+    ScratchDir folder;
+    Outcome cpack;
+    std::string deb;   // tavelon
+    std::string ddeb;  // tavelon-dbgsym
+  };
+  static const Packages& BuiltPackages() {
+    if (!s_packages) {
+      s_packages = new Packages;
+      s_packages->cpack = RunProgram(
+          {CPACK_PROGRAM, "-G", "DEB", "--config", TAVELON_BUILD_DIR "/CPackConfig.cmake", "-B", s_packages->folder.Path()},
+          {}, 240000);
+      for (const auto& entry : fs::directory_iterator(s_packages->folder.Path())) {
+        if (entry.path().extension() == ".deb") s_packages->deb = entry.path();
+        if (entry.path().extension() == ".ddeb") s_packages->ddeb = entry.path();
+      }
+    }
+    return *s_packages;
+  }
+  static void TearDownPackages() {
+    delete s_packages;
+    s_packages = nullptr;
+  }
+
   static ScratchDir* s_root;
   static Outcome s_install;
+  static Packages* s_packages;
 };
 
 ScratchDir* InstallE2eTest::s_root = nullptr;
 Outcome InstallE2eTest::s_install;
+InstallE2eTest::Packages* InstallE2eTest::s_packages = nullptr;
 
 TEST_F(InstallE2eTest, PutsEveryFileInPlaceUnderEitherPrefix) {
   for (const std::string prefix : {"/usr", "/usr/local"}) {
@@ -240,16 +275,18 @@ TEST_F(InstallE2eTest, InstalledProgramStartsElsewhereAndItsWindowNamesItself) {
   EXPECT_EQ(exit_code, 0);
 }
 
+// The version number the program shows, "1.13" of "1.13 08.10.06.12:58.15".
+std::string ProgramVersionNumber() {
+  std::string text = GetProgramVersionRaw();
+  return text.substr(0, text.find(' '));
+}
+
 TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries) {
   RequireTools({"dpkg-deb", "dpkg-shlibdeps"});
-  ScratchDir out;
-  Outcome cpack = RunProgram({CPACK_PROGRAM, "-G", "DEB", "--config", TAVELON_BUILD_DIR "/CPackConfig.cmake", "-B", out.Path()},
-                         {}, 240000);
-  ASSERT_EQ(cpack.exit_code, 0) << cpack.output;
-  std::string deb;
-  for (const auto& entry : fs::directory_iterator(out.Path()))
-    if (entry.path().extension() == ".deb") deb = entry.path();
-  ASSERT_FALSE(deb.empty()) << cpack.output;
+  const Packages& packages = BuiltPackages();
+  ASSERT_EQ(packages.cpack.exit_code, 0) << packages.cpack.output;
+  ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
+  const std::string& deb = packages.deb;
 
   const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
   std::string depends = RunProgram({dpkg_deb, "--field", deb, "Depends"}).output;
@@ -257,10 +294,105 @@ TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries)
                               "libdw1", "libunwind8"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   EXPECT_EQ(RunProgram({dpkg_deb, "--field", deb, "Package"}).output, "tavelon\n");
+  // What the about page shows is what apt shows, and what the changelog and the software
+  // centres' entry name as the latest release.
+  const std::string version = ProgramVersionNumber();
+  EXPECT_EQ(RunProgram({dpkg_deb, "--field", deb, "Version"}).output, version + "\n");
+  EXPECT_EQ(RunProgram({dpkg_deb, "--field", deb, "Recommends"}).output, "\n") << "nothing the program does not use";
+  EXPECT_EQ(ReadFile(TAVELON_SOURCE_DIR "/packaging/debian/changelog").rfind("tavelon (" + version + ") ", 0), 0u);
+  EXPECT_NE(ReadFile(TAVELON_SOURCE_DIR "/packaging/metainfo/tavelon.metainfo.xml").find("<release version=\"" + version + "\""),
+            std::string::npos);
 
   std::string contents = RunProgram({dpkg_deb, "--contents", deb}).output;
-  for (const std::string& file : InstalledFiles())
-    EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file;
+  std::vector<std::string> files = InstalledFiles();
+  for (const char* file : {"share/man/man1/tavelon.1.gz", "share/doc/tavelon/copyright", "share/doc/tavelon/changelog.gz",
+                           "share/metainfo/tavelon.metainfo.xml", "share/lintian/overrides/tavelon"})
+    files.push_back(file);
+  for (const std::string& file : files) EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file;
+}
+
+// lintian as Debian's own packages meet it, for the program's package and its
+// debug-symbols package: no error and no warning (the programs stripped, a copyright
+// file, a changelog, a manual page, a wrapped description, checksums of every file).
+TEST_F(InstallE2eTest, DebianPackagesPassLintian) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps", "lintian"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
+  ASSERT_FALSE(packages.ddeb.empty()) << packages.cpack.output;
+  Outcome lintian = RunProgram({test_support::FindProgram("lintian"), "--fail-on", "error,warning", "--display-info",
+                                "--pedantic", packages.deb, packages.ddeb},
+                               {}, 240000);
+  EXPECT_EQ(lintian.exit_code, 0) << lintian.output;
+  std::istringstream lines(lintian.output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+}
+
+TEST_F(InstallE2eTest, SoftwareCentresEntryValidates) {
+  RequireTools({"appstreamcli"});
+  Outcome validate = RunProgram({test_support::FindProgram("appstreamcli"), "validate", "--no-net", "--pedantic",
+                                 Usr("share/metainfo/tavelon.metainfo.xml")});
+  EXPECT_EQ(validate.exit_code, 0) << validate.output;
+  EXPECT_EQ(validate.output.find("W: "), std::string::npos) << validate.output;
+}
+
+// The stack of the thread that faulted: the report's section after " -> Last error".
+std::string FaultingStack(const std::string& report) {
+  std::size_t start = report.find(" -> Call stack (thread ");
+  if (start == std::string::npos) return {};
+  std::size_t end = report.find("\r\n -> ", start + 1);
+  return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The package's program, extracted as dpkg installs it, made to fault while it runs; the
+// report is read from beside it. With the debug-symbols package extracted too, the program
+// is pointed at its folder the way an installed one finds /usr/lib/debug.
+std::string CrashReportOfInstalledProgram(const std::string& root, const std::vector<std::string>& extra_env) {
+  ScratchDir scratch;
+  for (const char* dir : {"devices", "cwd", "settings", "pipes"}) fs::create_directories(scratch / dir);
+  ::chmod((scratch / "pipes").c_str(), 0700);
+  std::vector<std::string> env = {"TAVELON_DISPLAY=headless", "DISPLAY=", "TAVELON_DEVICE_ROOT=" + (scratch / "devices"),
+                                  "TAVELON_REGISTRY_DIR=" + (scratch / "settings"),
+                                  "TAVELON_PIPE_DIR=" + (scratch / "pipes")};
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  const std::string report_path = root + "/usr/bin/CrashReport.txt";
+  fs::remove(report_path);
+  Process tavelon(Launch{{root + "/usr/bin/tavelon"}, env, scratch / "cwd", scratch / "tavelon.out"});
+  if (!tavelon.Started()) return {};
+  // Once the main dialog shows its first page, the main thread waits in its message loop.
+  if (!PollUntil([&] { return ReadFile(scratch / "cwd/Tavelon.txt").find("Displaying") != std::string::npos; }, 30000))
+    return "never showed a page: " + ReadFile(scratch / "tavelon.out");
+  ::syscall(SYS_tgkill, tavelon.Pid(), tavelon.Pid(), SIGSEGV);
+  int exit_code = -1;
+  if (!tavelon.WaitEnded(60000, &exit_code)) return "did not end after the fault";
+  if (exit_code != 1) return "ended with " + std::to_string(exit_code) + ": " + ReadFile(scratch / "tavelon.out");
+  return ReadFile(report_path);
+}
+
+TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugPackageSourceLines) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps", "readelf"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
+  ASSERT_FALSE(packages.ddeb.empty()) << packages.cpack.output;
+  const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
+  ScratchDir root;
+  ASSERT_EQ(RunProgram({dpkg_deb, "-x", packages.deb, root.Path()}).exit_code, 0);
+  const std::string sections = RunProgram({test_support::FindProgram("readelf"), "-S", root / "usr/bin/tavelon"}).output;
+  EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "stripped";
+  EXPECT_EQ(sections.find(".symtab"), std::string::npos) << "stripped";
+
+  // The frames of the program's own functions, named without and with their lines: the
+  // main dialog's modal loop, run from the application's start.
+  const std::regex named(R"(CDialog::DoModal\(\)[^\r]*\r\n[^\r]*CMeroCtrlApp::InitInstance\(\))");
+  const std::regex source_line(R"(mero_ctrl_app\.cpp\(\d+\) : +CMeroCtrlApp::InitInstance\(\))");
+  std::string stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {}));
+  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  EXPECT_FALSE(std::regex_search(stack, source_line)) << stack;
+
+  ASSERT_EQ(RunProgram({dpkg_deb, "-x", packages.ddeb, root.Path()}).exit_code, 0);
+  stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {"_NT_SYMBOL_PATH=" + (root / "usr/lib/debug")}));
+  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  EXPECT_TRUE(std::regex_search(stack, source_line)) << stack;
 }
 
 }  // namespace

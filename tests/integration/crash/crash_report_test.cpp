@@ -28,8 +28,8 @@ struct ProgramRun {
 };
 
 // Runs the program copied into dir with one argument, standard error to a file, and no
-// display (the message then goes to standard error).
-ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode) {
+// display (the message then goes to standard error); in the folder start when one is given.
+ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::string& start = {}) {
   std::string program = dir / "crash_program";
   std::string error_path = dir / "stderr.txt";
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
@@ -40,6 +40,7 @@ ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!start.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
   std::string mode_argument = mode;
   char* arguments[] = {program.data(), mode_argument.data(), nullptr};
   pid_t child = 0;
@@ -149,15 +150,35 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(CrashReportFileTest, UnwritableReportStillShowsTheMessageAndEnds) {
+// An installed program's folder belongs to root: the report then goes to the folder the
+// program started in, beside its log, and the message names it there.
+TEST(CrashReportFileTest, ReportTheProgramsFolderCannotTakeGoesToTheStartFolder) {
   ScratchDir dir;
+  ScratchDir start;
   CopyProgram(dir);
   std::filesystem::create_directory(dir / "CrashReport.txt");  // cannot be opened as a file, not even by root
-  ProgramRun run = RunCopy(dir, "null-write");
+  ProgramRun run = RunCopy(dir, "null-write", start.Path());
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_NE(run.error_output.find("See the report file \"" + dir.Path() + "/CrashReport.txt\""), std::string::npos);
+  EXPECT_NE(run.error_output.find("See the report file \"" + start.Path() + "/CrashReport.txt\""), std::string::npos)
+      << run.error_output;
+  EXPECT_NE(ScratchDir::Read(start / "CrashReport.txt").find("WriteThroughNull(int=42"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
+}
+
+TEST(CrashReportFileTest, UnwritableReportStillShowsTheMessageAndEnds) {
+  ScratchDir dir;
+  ScratchDir start;
+  CopyProgram(dir);
+  std::filesystem::create_directory(dir / "CrashReport.txt");
+  std::filesystem::create_directory(start / "CrashReport.txt");
+  ProgramRun run = RunCopy(dir, "null-write", start.Path());
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_NE(run.error_output.find("See the report file \"" + dir.Path() + "/CrashReport.txt\""), std::string::npos)
+      << run.error_output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
+  EXPECT_TRUE(std::filesystem::is_directory(start / "CrashReport.txt"));
 }
 
 TEST(CrashReportFileTest, ProgramWithoutFaultWritesNoReport) {
