@@ -81,8 +81,8 @@ class Page_DealMenu : public CZvGenericChildDialog {
   BOOL IsStillIdleSince(unsigned generation) const;
   // A deal that could not be sent: back to idle at the first position.
   void AbandonDeal();
-  // A show that ends without a timer: nothing of an earlier show stays on the page, the
-  // copies field included, and Start is off.
+  // A show that ends without a timer: no deal of an earlier file stays on the page, and
+  // Start is off. The copies field stays as it is.
   void ShowNothingToDeal();
   // One of the three large labels, on one line in the largest size that fits.
   void SetLargeText(int label, LPCTSTR text);
