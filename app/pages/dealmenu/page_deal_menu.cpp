@@ -69,8 +69,8 @@ BEGIN_MESSAGE_MAP(Page_DealMenu, CZvGenericChildDialog)
   ON_REGISTERED_MESSAGE(WM_DEALVIEWER_SPIN_LEFT, &Page_DealMenu::OnSpinLeft)
 END_MESSAGE_MAP()
 
-// The large labels start at 22 points and step down to the grid's 8 where a text needs it.
-Page_DealMenu::Page_DealMenu(CString name) : CZvGenericChildDialog(name), m_LargeFonts("Verdana", 220, 80) {
+Page_DealMenu::Page_DealMenu(CString name)
+    : CZvGenericChildDialog(name), m_LargeFonts("Verdana", kLargeLabelTenths, kLargeLabelSmallestTenths) {
   SetStatusBarEnabled(FALSE);
 }
 

@@ -14,7 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/pages/dealmenu/large_label_fonts.h"
+#include "app/pages/dealmenu/page_deal_menu.h"
+#include "app/viewer/deal_viewer.h"
+#include "mfcctrls/controls/fitting_fonts.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
 #include "mfcctrls/foobutton/foobutton.h"
 #include "platform/kits/html_render.h"
@@ -47,9 +49,9 @@ const std::map<std::pair<UINT, int>, std::vector<std::string>> kProgramTexts = {
     {{IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT}, {"4294967295", "--"}},
     {{IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT}, {"4294967295", "--"}},
     {{IDD_DEAL_VIEWER, IDC_VIEWER_TITLE}, {"Next deal"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_1}, {"Deal #999/999", "Deal # 999", "--"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_2}, {"Copy #999/999", "of 999", "--"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_3}, {"Offset 999", "(999-1997)", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_1}, {"Deal #999/999", "Deal #9999/9999", "Deal # 99999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_2}, {"Copy #999/999", "of 99999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_3}, {"Offset 9999", "(99999-199997)", "--"}},
 };
 // Controls that take one of these texts, by their first id and count.
 struct TextRange {
@@ -71,9 +73,29 @@ const TextRange kProgramTextRanges[] = {
     {IDD_DEAL_VIEWER, IDC_VIEWER_WEST_FIRST, 4, {"AKQJT98765432", "--"}},
 };
 
-// The deal menu's large labels choose their own size to fit (as the page does).
-bool IsFittedLabel(UINT dialog, int id) {
+// The deal menu's large labels choose their own size to fit (the test picks it as the
+// page does).
+bool IsLargeLabel(UINT dialog, int id) {
   return dialog == IDD_PAGE_DEAL_MENU && (id == IDC_DEAL_LARGE_1 || id == IDC_DEAL_LARGE_2 || id == IDC_DEAL_LARGE_3);
+}
+
+// The deal viewer's centre texts, which the viewer itself fits; null for other controls.
+CDealViewer* CentreTextViewer(UINT dialog, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (dialog != IDD_DEAL_VIEWER ||
+      (id != IDC_VIEWER_TITLE && id != IDC_VIEWER_TEXT_1 && id != IDC_VIEWER_TEXT_2 && id != IDC_VIEWER_TEXT_3))
+    return nullptr;
+  return dynamic_cast<CDealViewer*>(CWnd::FromHandlePermanent(GetParent(control)));
+}
+
+// Sets one centre text through the viewer, as its hosts do: all four at once.
+void SetCentreText(CDealViewer& viewer, int id, const std::string& text) {
+  constexpr int kOrder[] = {IDC_VIEWER_TEXT_1, IDC_VIEWER_TEXT_2, IDC_VIEWER_TEXT_3, IDC_VIEWER_TITLE};
+  CString texts[4];
+  for (int i = 0; i < 4; ++i) viewer.GetDlgItemText(kOrder[i], texts[i]);
+  for (int i = 0; i < 4; ++i)
+    if (kOrder[i] == id) texts[i] = text.c_str();
+  viewer.SetTexts(texts[0], texts[1], texts[2], texts[3]);
 }
 
 std::vector<std::string> ProgramTexts(UINT dialog, int id) {
@@ -164,9 +186,12 @@ class LayoutCheck {
     CWnd* object = CWnd::FromHandlePermanent(control);
     for (const std::string& text : texts) {
       if (text.empty()) continue;
-      if (IsFittedLabel(dialog, id)) {
+      if (CDealViewer* viewer = CentreTextViewer(dialog, control)) {
+        SetCentreText(*viewer, id, text);
+        StaticText(dialog, id, control, style, text, size);
+      } else if (IsLargeLabel(dialog, id)) {
         // As the page shows it: the size it picks, then the text in that font.
-        static CLargeLabelFonts fonts("Verdana", 220, 80);
+        static CFittingFonts fonts("Verdana", Page_DealMenu::kLargeLabelTenths, Page_DealMenu::kLargeLabelSmallestTenths);
         fonts.SetText(*object, text.c_str());
         Check(dialog, id, text, Extent(control, text, DT_SINGLELINE | DT_NOPREFIX), size);
       } else if (auto* html = dynamic_cast<CXHTMLStatic*>(object)) {

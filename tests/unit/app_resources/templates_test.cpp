@@ -143,7 +143,7 @@ const ControlCase kControls[] = {
     {1084, 1092, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 138, 88, 54, 8},
     {1084, 1096, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 82, 142, 54, 8},
     {1084, 1097, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 0, 52, 54, 8},
-    {1084, 1108, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 64, 88, 54, 12},
+    {1084, 1108, "Static", SS_LEFTNOWORDWRAP, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 64, 88, 54, 12},
     {1084, 1060, "msctls_updown32", 0, 0, UDS_HORZ | WS_VISIBLE, 0, 0, "", 6, 136, 40, 14},
     {1111, 1113, "Static", SS_ICON, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 7, 7, 21, 20},
 };
