@@ -22,6 +22,7 @@
 #include "platform/kits/html_render.h"
 #include "platform/kits/xhtml_static.h"
 #include "scenario_steps.h"
+#include "support/shortened_line.h"
 
 namespace program_test {
 namespace {
@@ -36,9 +37,11 @@ UINT TemplateOf(const In& where) { return where.inner ? where.inner : where.page
 
 // The texts the program puts into a control at run time, at their widest (three-digit
 // counts where the fields take three digits, the full range of a 32-bit counter, a suit
-// of all thirteen cards). The deal file's path (1110 of the deal menu) is left out: its
-// length is whatever the operator's folders give.
+// of all thirteen cards). The deal file's path (1110 of the deal menu) is as long as the
+// operator's folders make it: a long one must still show the file's whole name.
 const std::map<std::pair<UINT, int>, std::vector<std::string>> kProgramTexts = {
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_FILE_NAME},
+     {"/home/club/Documents/Bridge club/Tournaments/2024 spring season/Tuesday evening pairs/Smith & Jones week 12.bri"}},
     {{IDD_PAGE_CARD_DISTRIBUTION, IDC_CARDS_FILE_INFO}, {"File contains 99999 deals", "Format error in file"}},
     {{IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION}, {"A total of 998001 deal(s)", "Format error in file", "--"}},
     {{IDD_PAGE_DEAL_MENU, IDC_DEAL_LARGE_1}, {"Just dealt"}},
@@ -215,12 +218,29 @@ class LayoutCheck {
   void StaticText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {
     const DWORD kind = style & SS_TYPEMASK;
     const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
-    const bool one_line = kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE || (style & (SS_CENTERIMAGE | SS_ENDELLIPSIS));
+    const bool one_line = kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE || (style & (SS_CENTERIMAGE | SS_ELLIPSISMASK));
     if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && !one_line) return;  // images, frames
+    if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) {
+      PathText(dialog, id, control, prefix, text, size);
+      return;
+    }
     // Wrapped, a word longer than the width sticks out; the lines must fit the height.
     SIZE needed = one_line ? Extent(control, text, DT_SINGLELINE | prefix)
                            : Extent(control, text, DT_WORDBREAK | prefix, size.cx);
     Check(dialog, id, text, needed, size);
+  }
+
+  // A path gives way in its middle: what shows must fit, and end in the file's name as it
+  // is (a '&' in it is no mnemonic).
+  void PathText(UINT dialog, int id, HWND control, UINT prefix, const std::string& text, SIZE size) {
+    const std::string shown = test_support::ShortenedLine(control, FontOf(control), text, size.cx, DT_PATH_ELLIPSIS | prefix);
+    const std::string name = text.substr(text.find_last_of('/') + 1);
+    const bool name_as_is =
+        Extent(control, name, DT_SINGLELINE | prefix).cx == Extent(control, name, DT_SINGLELINE | DT_NOPREFIX).cx;
+    ++checked;
+    const SIZE needed = Extent(control, shown, DT_SINGLELINE | prefix);
+    if (!Within(needed, size) || !shown.ends_with(name) || !name_as_is)
+      cuts.push_back(Cut{dialog, id, text + " shown as \"" + shown + "\"", needed, size});
   }
 
   void ButtonText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {
