@@ -1,6 +1,7 @@
 // DrawText and DrawTextEx: prefix marks, tab expansion, line breaks and word wrapping,
-// ellipses, alignment, clipping and measuring (DT_CALCRECT); maps to the glyph runs of
-// text_render over the DC's current font.
+// ellipses (DrawTextEx also gives back the shortened line, DT_MODIFYSTRING), alignment,
+// clipping and measuring (DT_CALCRECT); maps to the glyph runs of text_render over the
+// DC's current font.
 #include <algorithm>
 #include <cstring>
 #include <string>

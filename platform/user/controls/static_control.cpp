@@ -1,7 +1,7 @@
 // The static control ("Static"): text (left, centred, right, simple, no word wrap; one
-// line shortened with an ellipsis at its end, after its last whole word, or in the middle
-// of a path so that the file's name shows), rectangles and frames, etched lines, bitmaps,
-// icons and owner-drawn statics.
+// line shortened with an ellipsis at its end or, for a path, in its middle so that the
+// file's name shows), rectangles and frames, etched lines, bitmaps, icons and owner-drawn
+// statics.
 // Text statics ask the parent for colours with WM_CTLCOLORSTATIC at paint time, fill with
 // the brush it returns and draw the text opaque in the DC's colours.
 #include <cstdlib>
