@@ -19,7 +19,8 @@ void AddGridColumn(DialogTemplate& t, int header_id, int first_row_id, short x, 
 DialogTemplate DealMenuTemplate() {
   DialogTemplate t = PageTemplate(324, 260);
   t.items = {
-      Label(IDC_DEAL_FILE_NAME, "", 12, 0, 306, 8),
+      // A long path gives way in its middle: the file's own name always shows.
+      Label(IDC_DEAL_FILE_NAME, "", 12, 0, 306, 8, SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX),
       Label(IDC_DEAL_INFORMATION, "", 12, 18, 210, 8),
       Placeholder(IDC_DEAL_VIEWER_PLACEHOLDER, 6, 24, 216, 156),
       Label(IDC_STATIC, "Set total # of copies :", 228, 12, 90, 8),

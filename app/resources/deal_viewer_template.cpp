@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/resources/resource.h"
 #include "app/resources/template_parts.h"
 
@@ -21,10 +23,10 @@ DialogTemplate DealViewerTemplate() {
   AddHand(t, IDC_VIEWER_SOUTH_FIRST, 82, 106, 54);
   AddHand(t, IDC_VIEWER_WEST_FIRST, 0, 52, 54);
   t.items.push_back(GroupBox(IDC_STATIC, "", 58, 46, 66, 60));
-  t.items.push_back(Label(IDC_VIEWER_TITLE, "", 64, 53, 54, 12));
-  t.items.push_back(Label(IDC_VIEWER_TEXT_1, "", 64, 64, 54, 12));
-  t.items.push_back(Label(IDC_VIEWER_TEXT_2, "", 64, 76, 54, 12));
-  t.items.push_back(Label(IDC_VIEWER_TEXT_3, "", 64, 88, 54, 12));
+  // One line each: the viewer picks a size that fits rather than wrapping a number away.
+  const std::pair<int, short> centre[] = {
+      {IDC_VIEWER_TITLE, 53}, {IDC_VIEWER_TEXT_1, 64}, {IDC_VIEWER_TEXT_2, 76}, {IDC_VIEWER_TEXT_3, 88}};
+  for (const auto& [id, y] : centre) t.items.push_back(Label(id, "", 64, y, 54, 12, SS_LEFTNOWORDWRAP));
   // Steps through the deals left and right; it has no buddy.
   DialogItem spin;
   spin.class_name = "msctls_updown32";

@@ -1,6 +1,7 @@
 #include "app/viewer/deal_viewer.h"
 
 #include <climits>
+#include <utility>
 
 #include "app/resources/resource.h"
 #include "app/viewer/suit_lines.h"
@@ -16,6 +17,11 @@ namespace {
 constexpr int kFirstLine[kHands] = {IDC_VIEWER_NORTH_FIRST, IDC_VIEWER_EAST_FIRST, IDC_VIEWER_SOUTH_FIRST,
                                     IDC_VIEWER_WEST_FIRST};
 
+// The centre texts' sizes in tenths of a point: the dialog's 8 points, stepping down
+// where a text would not fit on its one line.
+constexpr int kCentreTextTenths = 80;
+constexpr int kCentreTextSmallestTenths = 60;
+
 // Red suits are hearts and diamonds; a hand without a deal shown is dimmed.
 COLORREF SuitColour(int suit, bool shown) {
   const bool red = suit == 1 || suit == 2;
@@ -29,7 +35,10 @@ BEGIN_MESSAGE_MAP(CDealViewer, CZvGenericChildDialog)
   ON_NOTIFY(UDN_DELTAPOS, IDC_VIEWER_SPIN, &CDealViewer::OnDeltaposSpin)
 END_MESSAGE_MAP()
 
-CDealViewer::CDealViewer(CString name) : CZvGenericChildDialog(name) { SetStatusBarEnabled(FALSE); }
+CDealViewer::CDealViewer(CString name)
+    : CZvGenericChildDialog(name), m_CentreFonts("Verdana", kCentreTextTenths, kCentreTextSmallestTenths) {
+  SetStatusBarEnabled(FALSE);
+}
 
 CDealViewer::~CDealViewer() = default;
 
@@ -83,10 +92,13 @@ void CDealViewer::EnableSpin(BOOL enable) {
 void CDealViewer::SetTexts(const CString& dealText, const CString& copyText, const CString& offsetText,
                            const CString& title) {
   if (!m_hWnd) return;
-  SetDlgItemText(IDC_VIEWER_TEXT_1, dealText);
-  SetDlgItemText(IDC_VIEWER_TEXT_2, copyText);
-  SetDlgItemText(IDC_VIEWER_TEXT_3, offsetText);
-  SetDlgItemText(IDC_VIEWER_TITLE, title);
+  const std::pair<int, const CString*> texts[] = {{IDC_VIEWER_TEXT_1, &dealText},
+                                                  {IDC_VIEWER_TEXT_2, &copyText},
+                                                  {IDC_VIEWER_TEXT_3, &offsetText},
+                                                  {IDC_VIEWER_TITLE, &title}};
+  for (const auto& [id, text] : texts) {
+    if (CWnd* label = GetDlgItem(id)) m_CentreFonts.SetText(*label, *text);
+  }
 }
 
 void CDealViewer::ShowDeal() {

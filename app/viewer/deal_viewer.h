@@ -7,6 +7,7 @@
 
 #include "app/dealfiles/deal.h"
 #include "mfcctrls/controls/color_static.h"
+#include "mfcctrls/controls/fitting_fonts.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
 
 // The spin's two steps, sent to the parent with the viewer's window as wParam.
@@ -29,6 +30,7 @@ class CDealViewer : public CZvGenericChildDialog {
   // Takes effect at the next drawing.
   void SetDealVisible(BOOL visible);
   void EnableSpin(BOOL enable);
+  // Each text on one line, in the largest size that shows it whole.
   void SetTexts(const CString& dealText, const CString& copyText, const CString& offsetText, const CString& title);
   // Draws the current deal, or "--" on every line when there is none to show.
   void ShowDeal();
@@ -46,6 +48,7 @@ class CDealViewer : public CZvGenericChildDialog {
   // Four per hand, North, East, South, West; within a hand spades, hearts, diamonds, clubs.
   CColorStatic m_SuitLines[kHands * 4];
   CSpinButtonCtrl m_Spin;
+  CFittingFonts m_CentreFonts;
 
  private:
   void SetLine(int hand, int suit, const CString& text, bool shown);

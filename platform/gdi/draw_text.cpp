@@ -1,8 +1,10 @@
 // DrawText and DrawTextEx: prefix marks, tab expansion, line breaks and word wrapping,
-// ellipses, alignment, clipping and measuring (DT_CALCRECT); maps to the glyph runs of
-// text_render over the DC's current font.
+// ellipses (DrawTextEx also gives back the shortened line, DT_MODIFYSTRING), alignment,
+// clipping and measuring (DT_CALCRECT); maps to the glyph runs of text_render over the
+// DC's current font.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/gdi/raster.h"
 #include "platform/gdi/text_render.h"
@@ -12,9 +14,15 @@ using namespace platform::gdi;
 
 namespace {
 
+// Where a cell has no bytes of the caller's text (an ellipsis dot).
+constexpr std::size_t kAdded = static_cast<std::size_t>(-1);
+
 struct Cell {
   char32_t c;
   bool mark;  // underlined as the '&' prefix asks
+  // The caller's bytes this cell shows, its prefix included; kAdded for none.
+  std::size_t from = kAdded;
+  std::size_t to = kAdded;
 };
 using Cells = std::vector<Cell>;
 
@@ -24,18 +32,21 @@ struct Metrics {
   int extra;  // character extra spacing
 };
 
-Cells ApplyPrefix(const std::u32string& text, UINT format) {
+// starts[i] is the byte offset of text[i] in the caller's text of `size` bytes.
+Cells ApplyPrefix(const std::u32string& text, const std::vector<std::size_t>& starts, std::size_t size, UINT format) {
   Cells cells;
   const bool prefix = !(format & DT_NOPREFIX);
   const bool show = !(format & DT_HIDEPREFIX);
+  auto end = [&](std::size_t i) { return i + 1 < starts.size() ? starts[i + 1] : size; };
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!prefix || text[i] != U'&') {
-      cells.push_back({text[i], false});
+      cells.push_back({text[i], false, starts[i], end(i)});
       continue;
     }
     if (i + 1 == text.size()) break;  // a lone trailing '&' shows nothing
+    const std::size_t from = starts[i];
     ++i;
-    cells.push_back({text[i], text[i] != U'&' && show});
+    cells.push_back({text[i], text[i] != U'&' && show, from, end(i)});
   }
   return cells;
 }
@@ -132,18 +143,36 @@ void PathEllipsis(const Metrics& m, Cells* line, int max_width) {
   *line = Join(Join(head, kDots), tail);
 }
 
-std::vector<Cells> LayOut(const Metrics& m, const Cells& cells, UINT format, int max_width) {
+// `shortened` tells whether an ellipsis replaced part of a line.
+std::vector<Cells> LayOut(const Metrics& m, const Cells& cells, UINT format, int max_width, bool* shortened) {
   std::vector<Cells> lines;
   for (const Cells& paragraph : SplitParagraphs(cells, format)) {
     if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) Wrap(m, paragraph, max_width, &lines);
     else lines.push_back(paragraph);
   }
+  *shortened = false;
   for (Cells& line : lines) {
     if (Width(m, line) <= max_width) continue;
     if (format & DT_PATH_ELLIPSIS) PathEllipsis(m, &line, max_width);
     else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) EndEllipsis(m, &line, max_width);
+    else continue;
+    *shortened = true;
   }
   return lines;
+}
+
+// DT_MODIFYSTRING: the caller's text becomes the one line shown, its own bytes (prefixes
+// included) with the ellipsis in place of what was left out. Cells only ever drop out, so
+// the text grows by at most the ellipsis less the one character it replaces at least:
+// within the four bytes more that the caller's buffer must allow.
+void WriteShown(const Cells& line, char* text, std::size_t size) {
+  std::string shown;
+  for (const Cell& cell : line) {
+    if (cell.from == kAdded) shown += static_cast<char>(cell.c);
+    else shown.append(text + cell.from, cell.to - cell.from);
+  }
+  if (shown.size() > size + 3) return;
+  std::memcpy(text, shown.c_str(), shown.size() + 1);
 }
 
 void DrawLine(DeviceContext& dc, const Metrics& m, const Cells& line, int x, int y, const RECT* clip) {
@@ -185,7 +214,14 @@ int DrawTextExA(HDC hdc, LPSTR text, int length, LPRECT rect, UINT format, DRAWT
     area.right -= params->iRightMargin;
     params->uiLengthDrawn = static_cast<UINT>(size);
   }
-  std::vector<Cells> lines = LayOut(m, ApplyPrefix(DecodeText(text ? text : "", size), format), format, area.right - area.left);
+  std::vector<std::size_t> starts;
+  const std::u32string decoded = DecodeText(text ? text : "", size, &starts);
+  bool shortened = false;
+  std::vector<Cells> lines =
+      LayOut(m, ApplyPrefix(decoded, starts, size, format), format, area.right - area.left, &shortened);
+  if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && shortened && lines.size() == 1) {
+    WriteShown(lines.front(), text, size);
+  }
   const int line_height = face.m_ascent + face.m_descent;
   const int total = line_height * static_cast<int>(lines.size());
   int widest = 0;

@@ -21,6 +21,18 @@ constexpr char kResponseMatch[] =
     "type='signal',sender='org.freedesktop.portal.Desktop',interface='org.freedesktop.portal.Request',"
     "member='Response',path_namespace='/org/freedesktop/portal/desktop/request'";
 
+// Calls let go, kept until their threads have ended. At exit the destroyed calls end
+// their threads as any destroyed call does.
+struct LingeringCalls {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<FileChooserCall>> calls;
+};
+
+LingeringCalls& Lingering() {
+  static LingeringCalls lingering;
+  return lingering;
+}
+
 constexpr char kOwnerChangedMatch[] =
     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
     "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'";
@@ -53,7 +65,8 @@ void FileChooserCall::Set(Stage stage, std::string detail, std::vector<std::stri
     if (Final(m_status.stage)) return;
     m_status = Status{stage, std::move(uris), std::move(detail)};
   }
-  if (m_changed) m_changed();
+  std::lock_guard<std::mutex> notifying(m_notify_mutex);
+  if (m_changed && !LetGone()) m_changed();
 }
 
 bool FileChooserCall::Stopping() const {
@@ -61,32 +74,64 @@ bool FileChooserCall::Stopping() const {
   return m_stop;
 }
 
-bool FileChooserCall::Over() const {
+bool FileChooserCall::LetGone() const {
   std::lock_guard<std::mutex> hold(m_mutex);
-  return m_stop || Final(m_status.stage);
+  return m_let_go;
+}
+
+void FileChooserCall::LetGo(std::unique_ptr<FileChooserCall> call) {
+  if (!call) return;
+  {
+    std::lock_guard<std::mutex> notifying(call->m_notify_mutex);
+    std::lock_guard<std::mutex> hold(call->m_mutex);
+    call->m_let_go = true;
+  }
+  call->m_stop_event.Set();
+  LingeringCalls& lingering = Lingering();
+  std::lock_guard<std::mutex> hold(lingering.mutex);
+  // Those that have ended are done with; their threads have nothing left to run.
+  std::erase_if(lingering.calls, [](const std::unique_ptr<FileChooserCall>& c) { return c->Finished(); });
+  lingering.calls.push_back(std::move(call));
 }
 
 void FileChooserCall::Run() {
   if (!m_stop_event.Valid()) {
     Set(Stage::Unavailable, "no wake-up descriptor: " + ErrnoText(errno));
-    return;
-  }
-  if (Connect() && Ask()) {
-    while (!Over()) {
-      int r = StepBus(m_bus.get(), m_stop_event.Fd());
-      if (r < 0) {
-        bool shown = Current().stage == Stage::Shown;
-        Set(shown ? Stage::Ended : Stage::Unavailable, "the connection to the session bus ended: " + ErrnoText(r));
-      }
-    }
-    if (Stopping()) CloseDialog();
+  } else if (Connect() && !LetGone() && Ask()) {
+    Wait();
+    if (Stopping() || LetGone()) CloseDialog();
   }
   // The subscriptions hold the connection; it closes (after sending what is queued) once
   // they are gone.
   m_call_slot.reset();
+  m_first_close_slot.reset();
   m_response_slot.reset();
   m_owner_slot.reset();
   m_bus.reset();
+  m_finished = true;
+}
+
+// Until the answer, or until the call is stopped, or, once let go, until the portal's
+// request is closed or known.
+void FileChooserCall::Wait() {
+  for (;;) {
+    // Cleared before the flags are read, so that a wake-up set after this is not lost.
+    m_stop_event.Clear();
+    const Stage stage = Current().stage;
+    if (Stopping() || Final(stage)) return;
+    if (LetGone()) {
+      // The portal may have made the request already and only be late with its reply;
+      // whether the first Close found it, its answer tells.
+      if (m_first_close == FirstClose::NotSent) SendFirstClose();
+      if (m_first_close == FirstClose::Closed) return;
+      if (stage == Stage::Shown && m_first_close == FirstClose::Missed) return;
+    }
+    int r = StepBus(m_bus.get(), m_stop_event.Fd());
+    if (r < 0) {
+      bool shown = Current().stage == Stage::Shown;
+      Set(shown ? Stage::Ended : Stage::Unavailable, "the connection to the session bus ended: " + ErrnoText(r));
+    }
+  }
 }
 
 bool FileChooserCall::Connect() {
@@ -95,7 +140,8 @@ bool FileChooserCall::Connect() {
     Set(Stage::Unavailable, "no session bus: " + ErrnoText(r));
     return false;
   }
-  while (!Stopping()) {
+  // A call let go before it was asked has nothing to close: it ends here.
+  while (!Stopping() && !LetGone()) {
     r = sd_bus_is_ready(m_bus.get());
     if (r > 0) return true;
     if (r == 0) r = StepBus(m_bus.get(), m_stop_event.Fd());
@@ -146,14 +192,38 @@ bool FileChooserCall::Ask() {
 void FileChooserCall::CloseDialog() {
   Stage stage = Current().stage;
   if (stage != Stage::Asked && stage != Stage::Shown) return;
-  const std::string& path = m_request_path.empty() ? m_expected_path : m_request_path;
-  sd_bus_message* close = nullptr;
-  if (sd_bus_message_new_method_call(m_bus.get(), &close, kPortalService, path.c_str(), kRequestInterface, "Close") < 0) {
-    return;
-  }
+  if (m_first_close == FirstClose::Closed) return;
+  sd_bus_message* close = NewClose(m_request_path.empty() ? m_expected_path : m_request_path);
+  if (!close) return;
   MessagePtr owned(close);
   sd_bus_message_set_expect_reply(close, 0);
   sd_bus_send(m_bus.get(), close, nullptr);
+}
+
+sd_bus_message* FileChooserCall::NewClose(const std::string& path) {
+  sd_bus_message* close = nullptr;
+  if (path.empty() ||
+      sd_bus_message_new_method_call(m_bus.get(), &close, kPortalService, path.c_str(), kRequestInterface, "Close") < 0) {
+    return nullptr;
+  }
+  return close;
+}
+
+void FileChooserCall::SendFirstClose() {
+  m_first_close = FirstClose::Missed;
+  sd_bus_message* close = NewClose(m_expected_path);
+  if (!close) return;
+  MessagePtr owned(close);
+  sd_bus_slot* slot = nullptr;
+  if (sd_bus_call_async(m_bus.get(), &slot, close, OnFirstClose, this, UINT64_MAX) < 0) return;
+  m_first_close_slot.reset(slot);
+  m_first_close = FirstClose::Sent;
+}
+
+int FileChooserCall::OnFirstClose(sd_bus_message* reply, void* self, sd_bus_error*) {
+  auto* call = static_cast<FileChooserCall*>(self);
+  call->m_first_close = sd_bus_message_is_method_error(reply, nullptr) ? FirstClose::Missed : FirstClose::Closed;
+  return 0;
 }
 
 int FileChooserCall::OnReply(sd_bus_message* reply, void* self, sd_bus_error*) {
@@ -185,7 +255,9 @@ int FileChooserCall::OnResponse(sd_bus_message* signal, void* self, sd_bus_error
     call->Set(Stage::Ended, "the portal's answer could not be read: " + ErrnoText(r));
   } else if (response.code == 0) {
     call->Set(Stage::Chosen, "", std::move(response.uris));
-  } else if (response.code == 1) {
+  } else if (response.code == 1 || response.code == 2) {
+    // 2 is the desktop's answer to Escape or the dialog's close box: the user's cancel as
+    // much as the Cancel button's 1.
     call->Set(Stage::Cancelled);
   } else {
     call->Set(Stage::Ended, "the portal ended the dialog with response " + std::to_string(response.code));

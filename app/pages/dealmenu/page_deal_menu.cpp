@@ -69,8 +69,8 @@ BEGIN_MESSAGE_MAP(Page_DealMenu, CZvGenericChildDialog)
   ON_REGISTERED_MESSAGE(WM_DEALVIEWER_SPIN_LEFT, &Page_DealMenu::OnSpinLeft)
 END_MESSAGE_MAP()
 
-// The large labels start at 22 points and step down to the grid's 8 where a text needs it.
-Page_DealMenu::Page_DealMenu(CString name) : CZvGenericChildDialog(name), m_LargeFonts("Verdana", 220, 80) {
+Page_DealMenu::Page_DealMenu(CString name)
+    : CZvGenericChildDialog(name), m_LargeFonts("Verdana", kLargeLabelTenths, kLargeLabelSmallestTenths) {
   SetStatusBarEnabled(FALSE);
 }
 
@@ -144,8 +144,11 @@ BOOL Page_DealMenu::ShowPage() {
   if (!ShowSummary()) return FALSE;
   const CString fileName = m_Profile.GetProfileString(kCardDistribution, "Filename", "");
   if (!SendStartOptions()) {
-    // The machine would not take the stop card or barcode setting: nothing can be dealt.
+    // The machine would not take the stop card or barcode setting: nothing can be dealt,
+    // and no count of an earlier show stays to suggest otherwise. The emptied field is not
+    // saved, as it was never filled.
     m_FileName.SetWindowText(fileName);
+    m_CopiesEdit.SetWindowText("");
     ShowNothingToDeal();
     return FALSE;
   }
@@ -188,8 +191,6 @@ void Page_DealMenu::ShowNothingToDeal() {
   // Nothing of an earlier file stays on show: no deal beyond this (absent) file.
   m_Deals.clear();
   m_pViewer->LoadDeals(m_Deals);
-  // An empty field counts as no copies; it is not saved, as it was never filled.
-  m_CopiesEdit.SetWindowText("");
   OnChangeCopies();
 }
 
@@ -259,6 +260,9 @@ void Page_DealMenu::UpdateState() {
   const BOOL usable = IsRangeUsable();
   if (m_State == kStateIdle) {
     m_CopiesEdit.EnableWindow(TRUE);
+    // Also while it is disabled: a caption left from an earlier show would offer a "Next"
+    // deal where there is none.
+    m_Start.SetWindowText(m_DealCounter == 1 ? "Start" : "Next");
     if (!usable) {
       m_Information.SetWindowText("--");
       m_Start.EnableWindow(FALSE);
@@ -270,7 +274,6 @@ void Page_DealMenu::UpdateState() {
       CString information;
       information.Format("A total of %u deal(s)", static_cast<unsigned>(DealCounterTotal(m_NumberOfDeal, m_Copies)));
       m_Information.SetWindowText(information);
-      m_Start.SetWindowText(m_DealCounter == 1 ? "Start" : "Next");
       m_Reset.EnableWindow(m_DealCounter == 1 ? FALSE : TRUE);
     }
   } else if (m_State == kStateSorting) {

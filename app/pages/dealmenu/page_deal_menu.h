@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/dealfiles/deal.h"
-#include "app/pages/dealmenu/large_label_fonts.h"
+#include "mfcctrls/controls/fitting_fonts.h"
 #include "mfcctrls/controls/color_static.h"
 #include "mfcctrls/controls/focus_edit_ctrl.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
@@ -30,6 +30,11 @@ class Page_DealMenu : public CZvGenericChildDialog {
   DECLARE_DYNAMIC(Page_DealMenu)
 
  public:
+  // The large labels' sizes in tenths of a point: 22 points, stepping down to the grid's
+  // 8 where a text would not fit on its one line.
+  static constexpr int kLargeLabelTenths = 220;
+  static constexpr int kLargeLabelSmallestTenths = 80;
+
   explicit Page_DealMenu(CString name);
   ~Page_DealMenu() override;
 
@@ -81,8 +86,8 @@ class Page_DealMenu : public CZvGenericChildDialog {
   BOOL IsStillIdleSince(unsigned generation) const;
   // A deal that could not be sent: back to idle at the first position.
   void AbandonDeal();
-  // A show that ends without a timer: nothing of an earlier show stays on the page, the
-  // copies field included, and Start is off.
+  // A show that ends without a timer: no deal of an earlier file stays on the page, and
+  // Start is off. The copies field stays as it is.
   void ShowNothingToDeal();
   // One of the three large labels, on one line in the largest size that fits.
   void SetLargeText(int label, LPCTSTR text);
@@ -113,7 +118,7 @@ class Page_DealMenu : public CZvGenericChildDialog {
   CColorStatic m_Headers[kGridColumns];
   CColorStatic m_Large[kLargeLabels];
   CFont m_SmallFont;
-  CLargeLabelFonts m_LargeFonts;
+  CFittingFonts m_LargeFonts;
   // The copies field holds the saved count of the current file, so hiding may save it.
   BOOL m_CopiesLoaded = FALSE;
   // Moves on every show, hide and deal start, so that a confirmation box can tell whether

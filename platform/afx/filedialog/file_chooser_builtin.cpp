@@ -174,7 +174,8 @@ platform::user::DialogTemplate ChooserTemplate(const std::string& title) {
   t.point_size = 8;
   t.items = {
       DialogItem{WC_STATICA, "Look in:", -1, SS_LEFT, 0, 7, 7, 40, 10},
-      DialogItem{WC_STATICA, "", kFolder, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 50, 7, 148, 10},
+      // A deep folder gives way in the middle of its path: the line ends in its own name.
+      DialogItem{WC_STATICA, "", kFolder, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, 50, 7, 148, 10},
       DialogItem{WC_BUTTONA, "&Home", kHome, BS_PUSHBUTTON, 0, 203, 4, 50, 14},
       DialogItem{WC_LISTBOXA, "", kList, LBS_NOTIFY | LBS_WANTKEYBOARDINPUT | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 0, 7, 20,
                  246, 104},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/display/display.h"
 #include "platform/kernel/diagnostics.h"
@@ -161,17 +162,18 @@ PortalChoice ChooseThroughPortal(const FileChooserSetup& setup, HWND owner) {
   SetTimer(waiter, kShowTimer, kPortalShowTimeoutMs, nullptr);
   bool disabled = top_owner && IsWindowEnabled(top_owner);
   if (disabled) EnableWindow(top_owner, FALSE);
-  FileChooserCall::Status status;
-  platform::user::ModalEnd end;
-  {
-    FileChooserCall call(PortalRequestFor(setup, owner), [waiter] { PostMessageA(waiter, kStageChanged, 0, 0); });
-    wait.call = &call;
-    platform::user::ModalLoop loop;
-    loop.dialog = waiter;
-    end = platform::user::RunModalLoop(loop);
-    status = call.Current();
-    wait.call = nullptr;
-  }  // a dialog the desktop still shows is closed with the call
+  auto call = std::make_unique<FileChooserCall>(PortalRequestFor(setup, owner),
+                                                [waiter] { PostMessageA(waiter, kStageChanged, 0, 0); });
+  wait.call = call.get();
+  platform::user::ModalLoop loop;
+  loop.dialog = waiter;
+  const platform::user::ModalEnd end = platform::user::RunModalLoop(loop);
+  const FileChooserCall::Status status = call->Current();
+  wait.call = nullptr;
+  // Without an answer the desktop's dialog may be up, or come up later when the portal
+  // takes the call at last: it is closed as soon as the portal names its request.
+  if (!FileChooserCall::Final(status.stage)) FileChooserCall::LetGo(std::move(call));
+  call.reset();
   if (disabled && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
   if (IsWindow(waiter)) DestroyWindow(waiter);
   if (top_owner && IsWindow(top_owner) && IsWindowVisible(top_owner)) SetActiveWindow(top_owner);

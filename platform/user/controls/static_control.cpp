@@ -1,5 +1,7 @@
-// The static control ("Static"): text (left, centred, right, simple, no word wrap, end
-// ellipsis), rectangles and frames, etched lines, bitmaps, icons and owner-drawn statics.
+// The static control ("Static"): text (left, centred, right, simple, no word wrap; one
+// line shortened with an ellipsis at its end or, for a path, in its middle so that the
+// file's name shows), rectangles and frames, etched lines, bitmaps, icons and owner-drawn
+// statics.
 // Text statics ask the parent for colours with WM_CTLCOLORSTATIC at paint time, fill with
 // the brush it returns and draw the text opaque in the DC's colours.
 #include <cstdlib>
@@ -37,7 +39,14 @@ UINT TextFormat(DWORD style) {
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE | DT_VCENTER;
-  if (style & SS_ENDELLIPSIS) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_END_ELLIPSIS | DT_SINGLELINE;
+  UINT ellipsis = 0;
+  switch (style & SS_ELLIPSISMASK) {
+    case SS_ENDELLIPSIS: ellipsis = DT_END_ELLIPSIS; break;
+    case SS_PATHELLIPSIS: ellipsis = DT_PATH_ELLIPSIS; break;
+    case SS_WORDELLIPSIS: ellipsis = DT_WORD_ELLIPSIS; break;
+    default: break;
+  }
+  if (ellipsis) format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | ellipsis | DT_SINGLELINE;
   return format;
 }
 

@@ -117,12 +117,15 @@ TEST_F(DealMenuTest, RefusedSettingsShowThatNothingCanBeDealtNotTheLastShow) {
     Page_DealMenu& page = OpenPage();
     page.GetDlgItem(IDC_DEAL_COPIES)->SetWindowText("3");
     ASSERT_STREQ(Text(page, IDC_DEAL_INFORMATION), "A total of 288 deal(s)");
+    DealOne(page);
+    ASSERT_STREQ(Text(page, IDC_DEAL_START), "Next");
     Hide(page);
 
     m_machine->ScriptReplies(refused, {termsim::Reply::Coded("20 illigal communication with machine")});
     Show(page);
     EXPECT_STREQ(Text(page, IDC_DEAL_INFORMATION), "--");
     EXPECT_FALSE(Enabled(page, IDC_DEAL_START));
+    EXPECT_STREQ(Text(page, IDC_DEAL_START), "Start") << "no next deal is offered";
     EXPECT_FALSE(Enabled(page, IDC_DEAL_RESET));
     EXPECT_STREQ(Text(page, IDC_DEAL_COPIES), "");
     EXPECT_STREQ(Text(page, IDC_DEAL_LARGE_2), "DEAL --");
@@ -144,6 +147,7 @@ TEST_F(DealMenuTest, StartClickedWhileThePageCouldNotDealIsForgotten) {
   EXPECT_TRUE(Received("SORT").empty()) << "no deal starts without a request made while dealing was possible";
 }
 
+// The copies field stays as the last show left it; nothing is saved from it.
 TEST_F(DealMenuTest, MissingOrBadFileShowsNothingToDeal) {
   struct Case {
     const char* name;
@@ -158,6 +162,7 @@ TEST_F(DealMenuTest, MissingOrBadFileShowsNothingToDeal) {
   ChooseDeals(2, 1, 1);
   Page_DealMenu& shown = OpenPage();
   ASSERT_STREQ(ViewerText(shown, IDC_VIEWER_NORTH_FIRST), "AKQJT98765432");
+  shown.GetDlgItem(IDC_DEAL_COPIES)->SetWindowText("3");
   Hide(shown);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,11 +173,13 @@ TEST_F(DealMenuTest, MissingOrBadFileShowsNothingToDeal) {
     Page_DealMenu& page = OpenPage();
     EXPECT_STREQ(Text(page, IDC_DEAL_INFORMATION), c.information);
     EXPECT_FALSE(Enabled(page, IDC_DEAL_START));
+    EXPECT_STREQ(Text(page, IDC_DEAL_COPIES), "3");
     EXPECT_STREQ(ViewerText(page, IDC_VIEWER_NORTH_FIRST), "--") << "no deal of the earlier file stays on show";
     m_machine->ClearRecords();
     Run(200);
     EXPECT_TRUE(m_machine->Commands().empty()) << "no timer runs";
     Hide(page);
+    EXPECT_STREQ(Profile().GetProfileString("DealMenu", "NumberOfCopies", ""), "3");
   }
 }
 

@@ -1,13 +1,18 @@
 // The program's own chooser, for desktops without a portal: a double click opens a folder,
 // Backspace in the list goes up, the home folder is one click away, and a typed path
 // opens a folder or chooses a file.
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "chooser_fixture.h"
 #include "platform/clock/clock.h"
 #include "platform/display/headless.h"
+#include "platform/user/window_system.h"
 #include "support/env_guard.h"
 #include "support/scratch_dir.h"
+#include "support/shortened_line.h"
 
 namespace file_chooser_test {
 namespace {
@@ -24,6 +29,19 @@ constexpr char kDealFilter[] = "BRI files (*.bri)|*.bri|All files (*.*)|*.*||";
 bool Lists(HWND chooser, const std::string& entry) {
   HWND list = ChooserItem(chooser, kChooserList);
   return SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str())) >= 0;
+}
+
+// The line a label of the chooser shows of a path, shortened in its middle.
+std::string PathLine(HWND label, const std::string& path) {
+  RECT r;
+  GetClientRect(label, &r);
+  return test_support::ShortenedLine(label, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)), path, r.right,
+                                     DT_NOPREFIX | DT_PATH_ELLIPSIS);
+}
+
+std::vector<std::uint32_t> Pixels(HWND control) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return platform::user::CaptureWindow(control, true).data;
 }
 
 class BuiltinChooserTest : public FileChooserTest {
@@ -87,6 +105,26 @@ TEST_F(BuiltinChooserTest, DoubleClickOpensAFolderAndChoosesAFile) {
                            &chosen);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(chosen, sub + "/inner.bri");
+}
+
+// A folder deeper than the "Look in:" line is wide gives way in the middle of its path,
+// so that the line ends in the folder the list shows.
+TEST_F(BuiltinChooserTest, ADeepFolderShowsItsOwnNameAtTheEndOfTheLookInLine) {
+  const std::string deep = deals + "/Bridge club/Tournaments/2024 spring season/Tuesday evening pairs/Week 12 & 13";
+  fs::create_directories(deep);
+  INT_PTR result = RunOpen(deep, {Found(), [&] {
+                                    HWND label = ChooserItem(chooser, platform::afx::kChooserFolder);
+                                    EXPECT_EQ(TextOf(label), deep);
+                                    const std::string line = PathLine(label, deep);
+                                    EXPECT_TRUE(line.ends_with("/Week 12 & 13")) << line;
+                                    // What the label shows is that line, drawn as it is.
+                                    const std::vector<std::uint32_t> shown = Pixels(label);
+                                    SetWindowTextA(label, line.c_str());
+                                    EXPECT_TRUE(shown == Pixels(label)) << line;
+                                    CancelChooser(chooser);
+                                    return true;
+                                  }});
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(BuiltinChooserTest, BackspaceInTheListGoesUpAndInTheNameFieldEdits) {

@@ -122,6 +122,7 @@ FakePortal::~FakePortal() {
   m_wake.Set();
   if (m_thread.joinable()) m_thread.join();
   m_unanswered.clear();
+  m_late_call.reset();
   m_requests.clear();
   m_object.reset();
   m_owner_changes.reset();
@@ -147,7 +148,7 @@ void FakePortal::SetOnCall(std::function<void()> on_call) {
 void FakePortal::Respond(std::uint32_t code, std::vector<std::string> uris) {
   {
     std::lock_guard<std::mutex> hold(m_mutex);
-    m_commands.push_back(Command{false, code, std::move(uris)});
+    m_commands.push_back(Command{false, false, code, std::move(uris)});
   }
   m_wake.Set();
 }
@@ -155,7 +156,15 @@ void FakePortal::Respond(std::uint32_t code, std::vector<std::string> uris) {
 void FakePortal::Vanish() {
   {
     std::lock_guard<std::mutex> hold(m_mutex);
-    m_commands.push_back(Command{true, 0, {}});
+    m_commands.push_back(Command{true, false, 0, {}});
+  }
+  m_wake.Set();
+}
+
+void FakePortal::MakeLateRequest() {
+  {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_commands.push_back(Command{false, true, 0, {}});
   }
   m_wake.Set();
 }
@@ -168,6 +177,11 @@ std::vector<FakePortal::Call> FakePortal::Calls() const {
 int FakePortal::Closes() const {
   std::lock_guard<std::mutex> hold(m_mutex);
   return m_closes;
+}
+
+bool FakePortal::WaitForCloses(int closes, std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> hold(m_mutex);
+  return m_closes_changed.wait_for(hold, limit, [&] { return m_closes >= closes; });
 }
 
 void FakePortal::Run() {
@@ -194,10 +208,16 @@ void FakePortal::RunCommands() {
     if (!m_bus) return;
     if (command.vanish) {
       m_unanswered.clear();
+      m_late_call.reset();
       m_requests.clear();
       m_object.reset();
       m_owner_changes.reset();
       m_bus.reset();
+    } else if (command.late_request) {
+      if (!m_late_call) continue;
+      MakeRequest(m_last_request);
+      sd_bus_reply_method_return(m_late_call.get(), "o", m_last_request.c_str());
+      m_late_call.reset();
     } else {
       Answer(m_last_request, command.code, command.uris);
     }
@@ -223,6 +243,22 @@ int FakePortal::Serve(sd_bus_message* message, const char* method) {
   }
   std::string path = mode == Mode::OwnPath ? std::string(kRequestRoot) + "fake/" + std::to_string(m_requests.size() + 1)
                                            : RequestPath(call.sender, call.handle_token);
+  m_last_request = path;
+  if (mode == Mode::Late) {
+    m_late_call.reset(sd_bus_message_ref(message));
+  } else if (mode == Mode::Silent) {
+    MakeRequest(path);
+    m_unanswered.emplace_back(sd_bus_message_ref(message));
+  } else {
+    MakeRequest(path);
+    sd_bus_reply_method_return(message, "o", path.c_str());
+    if (mode != Mode::Hold) Answer(path, code, uris);
+  }
+  if (on_call) on_call();
+  return 1;
+}
+
+void FakePortal::MakeRequest(const std::string& path) {
   static const sd_bus_vtable kRequest[] = {
       SD_BUS_VTABLE_START(0),
       SD_BUS_METHOD("Close", "", "", &FakePortal::OnClose, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -232,15 +268,6 @@ int FakePortal::Serve(sd_bus_message* message, const char* method) {
   if (sd_bus_add_object_vtable(m_bus.get(), &slot, path.c_str(), "org.freedesktop.portal.Request", kRequest, this) >= 0) {
     m_requests.emplace_back(slot);
   }
-  m_last_request = path;
-  if (mode == Mode::Silent) {
-    m_unanswered.emplace_back(sd_bus_message_ref(message));
-  } else {
-    sd_bus_reply_method_return(message, "o", path.c_str());
-    if (mode != Mode::Hold) Answer(path, code, uris);
-  }
-  if (on_call) on_call();
-  return 1;
 }
 
 void FakePortal::Answer(const std::string& path, std::uint32_t code, const std::vector<std::string>& uris) {
@@ -293,6 +320,7 @@ int FakePortal::OnClose(sd_bus_message* call, void* self, sd_bus_error*) {
     std::lock_guard<std::mutex> hold(portal->m_mutex);
     ++portal->m_closes;
   }
+  portal->m_closes_changed.notify_all();
   return sd_bus_reply_method_return(call, "");
 }
 

@@ -3,6 +3,7 @@
 // answers as the test says. It runs on a thread of its own, as a portal is another process.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,7 @@ class FakePortal {
     Hold,     // reply with the request path; the test sends the answer with Respond
     Silent,   // never reply to the call
     OwnPath,  // as Answer, but on a request path of the portal's own choosing
+    Late,     // make no request and no reply until the test says MakeLateRequest
   };
 
   explicit FakePortal(const std::string& bus_address);
@@ -58,9 +60,14 @@ class FakePortal {
   void Respond(std::uint32_t code, std::vector<std::string> uris);
   // From any thread: the portal leaves the bus, as when it crashes.
   void Vanish();
+  // From any thread: the last call held by Late gets its request and the reply naming it,
+  // as from a portal whose back end was slow to start.
+  void MakeLateRequest();
 
   std::vector<Call> Calls() const;
   int Closes() const;
+  // Waits until at least `closes` Close calls have come; false after `limit` without.
+  bool WaitForCloses(int closes, std::chrono::milliseconds limit);
   // Waits until the connection with this unique name has left the bus. The bus hands
   // over everything that connection sent before it says so, so Closes() is complete then.
   void WaitUntilGone(const std::string& name);
@@ -68,6 +75,7 @@ class FakePortal {
  private:
   struct Command {
     bool vanish = false;
+    bool late_request = false;
     std::uint32_t code = 0;
     std::vector<std::string> uris;
   };
@@ -76,6 +84,7 @@ class FakePortal {
   void RunCommands();
   int Serve(sd_bus_message* call, const char* method);
   void Answer(const std::string& path, std::uint32_t code, const std::vector<std::string>& uris);
+  void MakeRequest(const std::string& path);
   static int OnOpenFile(sd_bus_message* call, void* self, sd_bus_error* error);
   static int OnSaveFile(sd_bus_message* call, void* self, sd_bus_error* error);
   static int OnClose(sd_bus_message* call, void* self, sd_bus_error* error);
@@ -88,6 +97,7 @@ class FakePortal {
   std::vector<platform::portal::MessagePtr> m_unanswered;
   platform::portal::WakeEvent m_wake;
   std::string m_last_request;
+  platform::portal::MessagePtr m_late_call;
 
   mutable std::mutex m_mutex;
   Mode m_mode = Mode::Answer;
@@ -97,6 +107,7 @@ class FakePortal {
   std::vector<Call> m_calls;
   std::vector<Command> m_commands;
   int m_closes = 0;
+  std::condition_variable m_closes_changed;
   std::set<std::string> m_gone;
   std::condition_variable m_gone_changed;
   bool m_stop = false;

@@ -1,14 +1,19 @@
 // The desktop's file chooser through the XDG desktop portal, against a fake portal on a
 // private session bus: what is asked, a chosen file, a cancelled choice, the program's
 // loop while the desktop's dialog is up, and the ways back to the program's own chooser.
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chooser_fixture.h"
 #include "fake_portal.h"
 #include "platform/afx/filedialog/file_chooser_portal.h"
 #include "platform/clock/clock.h"
 #include "platform/display/headless.h"
+#include "platform/kernel/diagnostics.h"
 #include "private_bus.h"
 #include "support/env_guard.h"
 #include "support/scratch_dir.h"
@@ -37,10 +42,19 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
+// The platform's diagnostics as the program's log would get them: type letter and text.
+std::vector<std::string>& Diagnostics() {
+  static std::vector<std::string> entries;
+  return entries;
+}
+
 class PortalTest : public FileChooserTest {
  protected:
   void SetUp() override {
     FileChooserTest::SetUp();
+    Diagnostics().clear();
+    platform::SetDiagnosticSink(
+        [](char type, int, const char*, const char* text) { Diagnostics().push_back(std::string(1, type) + " " + text); });
     ASSERT_FALSE(m_bus.Address().empty()) << "dbus-daemon did not start";
     m_env.Set("DBUS_SESSION_BUS_ADDRESS", m_bus.Address());
     m_env.Set("TAVELON_FILE_CHOOSER", std::nullopt);
@@ -48,6 +62,7 @@ class PortalTest : public FileChooserTest {
   }
   void TearDown() override {
     portal.reset();
+    platform::SetDiagnosticSink(nullptr);
     FileChooserTest::TearDown();
   }
 
@@ -55,6 +70,17 @@ class PortalTest : public FileChooserTest {
     portal = std::make_unique<FakePortal>(m_bus.Address());
     EXPECT_TRUE(portal->Running());
     return *portal;
+  }
+
+  // A portal that gets the call and does not answer it in time. From the call on the test
+  // clock is frozen, so only the wait itself moves time.
+  void StartStalledPortal(Mode mode) {
+    StartPortal().SetMode(mode);
+    HWND owner = Owner();
+    portal->SetOnCall([owner] {
+      platform::clock::SetRate(0.0);
+      PostMessageA(owner, WM_NULL, 0, 0);  // the waiting loop looks at the clock again
+    });
   }
 
   // While it lives, a chooser of our own that comes up is counted and cancelled.
@@ -158,12 +184,22 @@ TEST_F(PortalTest, TheProgramRunsOnWhileTheDesktopsDialogIsUp) {
   EXPECT_TRUE(IsWindowEnabled(Owner()));
 }
 
+// 1 is the Cancel button; 2 is what the desktop answers for Escape or the close box, an
+// ordinary cancel as well, logged as 1 is. Only an answer the program does not know is
+// worth a warning.
 TEST_F(PortalTest, CancelledOrOtherwiseEndedChoiceCancelsTheDialog) {
   StartPortal();
+  std::map<std::uint32_t, std::vector<std::string>> logged;
   for (std::uint32_t code : {1u, 2u, 7u}) {
+    Diagnostics().clear();
     portal->SetAnswer(code, {});
     EXPECT_EQ(RunOpen(), IDCANCEL) << code;
+    logged[code] = Diagnostics();
   }
+  EXPECT_EQ(logged[2], logged[1]);
+  for (const std::string& entry : logged[1]) EXPECT_NE(entry[0], 'W') << entry;
+  ASSERT_EQ(logged[7].size(), 1u);
+  EXPECT_EQ(logged[7][0], "W The desktop's file chooser ended: the portal ended the dialog with response 7\n");
   EXPECT_EQ(own_choosers, 0);
   EXPECT_EQ(portal->Calls().size(), 3u);
 }
@@ -205,16 +241,11 @@ TEST_F(PortalTest, OlderPortalAnsweringOnAPathOfItsOwnIsHeard) {
   EXPECT_EQ(chosen, path);
 }
 
-// The portal gets the call and never answers it. From then on the test clock is frozen,
-// so only the wait itself moves time: the program's own chooser comes up once the
-// portal's time is over, and what is typed there is the answer.
+// The portal gets the call and never answers it: the program's own chooser comes up once
+// the portal's time is over, and what is typed there is the answer.
 TEST_F(PortalTest, PortalThatDoesNotAnswerInTimeGivesWayToTheOwnChooser) {
-  StartPortal().SetMode(Mode::Silent);
+  StartStalledPortal(Mode::Silent);
   HWND owner = Owner();
-  portal->SetOnCall([owner] {
-    platform::clock::SetRate(0.0);
-    PostMessageA(owner, WM_NULL, 0, 0);  // the waiting loop looks at the clock again
-  });
   std::uint64_t started = platform::clock::NowMs();
   std::string path = folder + "/typed.bri";
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_OVERWRITEPROMPT, kDealFilter);
@@ -238,6 +269,20 @@ TEST_F(PortalTest, PortalThatDoesNotAnswerInTimeGivesWayToTheOwnChooser) {
   EXPECT_TRUE(driver.Done());
   EXPECT_EQ(std::string(dialog.GetPathName()), path);
   EXPECT_EQ(calls_when_shown, 1u);
+}
+
+// The portal takes the call only after the program's own chooser has come up in its place
+// (its back end was slow to start). The request it then makes is closed at once, so no
+// second chooser stays up beside the program's own, and the call ends with it.
+TEST_F(PortalTest, ARequestThePortalMakesOnlyAfterTheFallBackIsClosedAtOnce) {
+  StartStalledPortal(Mode::Late);
+  EXPECT_EQ(RunOpen(), IDCANCEL);
+  EXPECT_EQ(own_choosers, 1);
+  std::vector<FakePortal::Call> calls = portal->Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  portal->MakeLateRequest();
+  EXPECT_TRUE(portal->WaitForCloses(1, std::chrono::seconds(30)));
+  portal->WaitUntilGone(calls[0].sender);
 }
 
 TEST_F(PortalTest, WithoutAPortalOnTheBusTheOwnChooserComesUp) {

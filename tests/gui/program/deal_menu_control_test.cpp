@@ -1,5 +1,7 @@
 // The operator's hold on a dealing run: Reset with its question, leaving the page in the
 // middle of a sort, Enter and Esc, and a stored sort order the program does not know.
+#include <filesystem>
+
 #include "sample_deals.h"
 #include "scenario_steps.h"
 
@@ -50,6 +52,57 @@ TEST(ProgramDealMenu, LeavingDuringASortStopsPollingAndComingBackStartsOver) {
     EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_START), "Start");
     EXPECT_TRUE(p.Enabled(IDD_PAGE_DEAL_MENU, IDC_DEAL_START));
     EXPECT_EQ(p.Text(kDealViewer, IDC_VIEWER_TEXT_1), "Deal #1/3");
+  });
+}
+
+// A machine that refuses the stop-card or barcode setting can deal nothing: the page
+// comes back with no total and a disabled Start reading "Start", not the "Next" of the
+// visit before; the copies field is emptied.
+TEST(ProgramDealMenu, RefusedSettingLeavesADisabledStartNotTheLastVisitsNext) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(ReadyToDeal(p));
+    ASSERT_EQ(DealNext(p), "Done sorting this deal");
+    ASSERT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_START), "Next");
+    for (const char* refused : {"STOPCARD", "BARCODE"}) {
+      SCOPED_TRACE(refused);
+      p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SPLIT);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_SPLIT); }, "split page shown"));
+      p.Machine().ScriptReplies(refused, {termsim::Reply::Coded("20 illigal communication with machine")});
+      std::size_t asked = p.Commands(refused).size();
+      p.Click(IDD_MAIN_DIALOG, IDC_MAIN_DEAL_MENU);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_DEAL_MENU) && p.Commands(refused).size() > asked; },
+                              "deal menu shown and the setting refused"));
+      EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_START), "Start");
+      EXPECT_FALSE(p.Enabled(IDD_PAGE_DEAL_MENU, IDC_DEAL_START));
+      EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION), "--");
+      EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_COPIES), "");
+      // Back to a deal on the next visit, where "Next" may show again.
+      p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SPLIT);
+      ASSERT_TRUE(OpenDealMenu(p));
+      ASSERT_EQ(DealNext(p), "Done sorting this deal");
+    }
+  });
+}
+
+// A deal file that has gone since it was chosen (a stick pulled out) leaves nothing to
+// deal, and the copies field as the operator left it.
+TEST(ProgramDealMenu, AFileGoneSinceItWasChosenKeepsTheCopiesField) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);
+    const std::string copy = p.Scratch() + "/stick.bri";
+    std::filesystem::copy_file(SamplePath("sample.bri"), copy);
+    LoadDealFile(p, copy);
+    ASSERT_TRUE(OpenDealMenu(p));
+    p.Type(IDD_PAGE_DEAL_MENU, IDC_DEAL_COPIES, "2");
+    ASSERT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION), "A total of 6 deal(s)");
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SPLIT);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_SPLIT); }, "split page shown"));
+    std::filesystem::remove(copy);
+    ASSERT_TRUE(OpenDealMenu(p));
+    EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_COPIES), "2");
+    EXPECT_EQ(p.Text(IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION), "--");
+    EXPECT_FALSE(p.Enabled(IDD_PAGE_DEAL_MENU, IDC_DEAL_START));
   });
 }
 

@@ -14,12 +14,15 @@
 #include <tuple>
 #include <vector>
 
-#include "app/pages/dealmenu/large_label_fonts.h"
+#include "app/pages/dealmenu/page_deal_menu.h"
+#include "app/viewer/deal_viewer.h"
+#include "mfcctrls/controls/fitting_fonts.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
 #include "mfcctrls/foobutton/foobutton.h"
 #include "platform/kits/html_render.h"
 #include "platform/kits/xhtml_static.h"
 #include "scenario_steps.h"
+#include "support/shortened_line.h"
 
 namespace program_test {
 namespace {
@@ -34,9 +37,11 @@ UINT TemplateOf(const In& where) { return where.inner ? where.inner : where.page
 
 // The texts the program puts into a control at run time, at their widest (three-digit
 // counts where the fields take three digits, the full range of a 32-bit counter, a suit
-// of all thirteen cards). The deal file's path (1110 of the deal menu) is left out: its
-// length is whatever the operator's folders give.
+// of all thirteen cards). The deal file's path (1110 of the deal menu) is as long as the
+// operator's folders make it: a long one must still show the file's whole name.
 const std::map<std::pair<UINT, int>, std::vector<std::string>> kProgramTexts = {
+    {{IDD_PAGE_DEAL_MENU, IDC_DEAL_FILE_NAME},
+     {"/home/club/Documents/Bridge club/Tournaments/2024 spring season/Tuesday evening pairs/Smith & Jones week 12.bri"}},
     {{IDD_PAGE_CARD_DISTRIBUTION, IDC_CARDS_FILE_INFO}, {"File contains 99999 deals", "Format error in file"}},
     {{IDD_PAGE_DEAL_MENU, IDC_DEAL_INFORMATION}, {"A total of 998001 deal(s)", "Format error in file", "--"}},
     {{IDD_PAGE_DEAL_MENU, IDC_DEAL_LARGE_1}, {"Just dealt"}},
@@ -47,9 +52,9 @@ const std::map<std::pair<UINT, int>, std::vector<std::string>> kProgramTexts = {
     {{IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT}, {"4294967295", "--"}},
     {{IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT}, {"4294967295", "--"}},
     {{IDD_DEAL_VIEWER, IDC_VIEWER_TITLE}, {"Next deal"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_1}, {"Deal #999/999", "Deal # 999", "--"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_2}, {"Copy #999/999", "of 999", "--"}},
-    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_3}, {"Offset 999", "(999-1997)", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_1}, {"Deal #999/999", "Deal #9999/9999", "Deal # 99999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_2}, {"Copy #999/999", "of 99999", "--"}},
+    {{IDD_DEAL_VIEWER, IDC_VIEWER_TEXT_3}, {"Offset 9999", "(99999-199997)", "--"}},
 };
 // Controls that take one of these texts, by their first id and count.
 struct TextRange {
@@ -71,9 +76,29 @@ const TextRange kProgramTextRanges[] = {
     {IDD_DEAL_VIEWER, IDC_VIEWER_WEST_FIRST, 4, {"AKQJT98765432", "--"}},
 };
 
-// The deal menu's large labels choose their own size to fit (as the page does).
-bool IsFittedLabel(UINT dialog, int id) {
+// The deal menu's large labels choose their own size to fit (the test picks it as the
+// page does).
+bool IsLargeLabel(UINT dialog, int id) {
   return dialog == IDD_PAGE_DEAL_MENU && (id == IDC_DEAL_LARGE_1 || id == IDC_DEAL_LARGE_2 || id == IDC_DEAL_LARGE_3);
+}
+
+// The deal viewer's centre texts, which the viewer itself fits; null for other controls.
+CDealViewer* CentreTextViewer(UINT dialog, HWND control) {
+  const int id = GetDlgCtrlID(control);
+  if (dialog != IDD_DEAL_VIEWER ||
+      (id != IDC_VIEWER_TITLE && id != IDC_VIEWER_TEXT_1 && id != IDC_VIEWER_TEXT_2 && id != IDC_VIEWER_TEXT_3))
+    return nullptr;
+  return dynamic_cast<CDealViewer*>(CWnd::FromHandlePermanent(GetParent(control)));
+}
+
+// Sets one centre text through the viewer, as its hosts do: all four at once.
+void SetCentreText(CDealViewer& viewer, int id, const std::string& text) {
+  constexpr int kOrder[] = {IDC_VIEWER_TEXT_1, IDC_VIEWER_TEXT_2, IDC_VIEWER_TEXT_3, IDC_VIEWER_TITLE};
+  CString texts[4];
+  for (int i = 0; i < 4; ++i) viewer.GetDlgItemText(kOrder[i], texts[i]);
+  for (int i = 0; i < 4; ++i)
+    if (kOrder[i] == id) texts[i] = text.c_str();
+  viewer.SetTexts(texts[0], texts[1], texts[2], texts[3]);
 }
 
 std::vector<std::string> ProgramTexts(UINT dialog, int id) {
@@ -164,9 +189,12 @@ class LayoutCheck {
     CWnd* object = CWnd::FromHandlePermanent(control);
     for (const std::string& text : texts) {
       if (text.empty()) continue;
-      if (IsFittedLabel(dialog, id)) {
+      if (CDealViewer* viewer = CentreTextViewer(dialog, control)) {
+        SetCentreText(*viewer, id, text);
+        StaticText(dialog, id, control, style, text, size);
+      } else if (IsLargeLabel(dialog, id)) {
         // As the page shows it: the size it picks, then the text in that font.
-        static CLargeLabelFonts fonts("Verdana", 220, 80);
+        static CFittingFonts fonts("Verdana", Page_DealMenu::kLargeLabelTenths, Page_DealMenu::kLargeLabelSmallestTenths);
         fonts.SetText(*object, text.c_str());
         Check(dialog, id, text, Extent(control, text, DT_SINGLELINE | DT_NOPREFIX), size);
       } else if (auto* html = dynamic_cast<CXHTMLStatic*>(object)) {
@@ -190,12 +218,29 @@ class LayoutCheck {
   void StaticText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {
     const DWORD kind = style & SS_TYPEMASK;
     const UINT prefix = (style & SS_NOPREFIX) ? DT_NOPREFIX : 0;
-    const bool one_line = kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE || (style & (SS_CENTERIMAGE | SS_ENDELLIPSIS));
+    const bool one_line = kind == SS_LEFTNOWORDWRAP || kind == SS_SIMPLE || (style & (SS_CENTERIMAGE | SS_ELLIPSISMASK));
     if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && !one_line) return;  // images, frames
+    if ((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS) {
+      PathText(dialog, id, control, prefix, text, size);
+      return;
+    }
     // Wrapped, a word longer than the width sticks out; the lines must fit the height.
     SIZE needed = one_line ? Extent(control, text, DT_SINGLELINE | prefix)
                            : Extent(control, text, DT_WORDBREAK | prefix, size.cx);
     Check(dialog, id, text, needed, size);
+  }
+
+  // A path gives way in its middle: what shows must fit, and end in the file's name as it
+  // is (a '&' in it is no mnemonic).
+  void PathText(UINT dialog, int id, HWND control, UINT prefix, const std::string& text, SIZE size) {
+    const std::string shown = test_support::ShortenedLine(control, FontOf(control), text, size.cx, DT_PATH_ELLIPSIS | prefix);
+    const std::string name = text.substr(text.find_last_of('/') + 1);
+    const bool name_as_is =
+        Extent(control, name, DT_SINGLELINE | prefix).cx == Extent(control, name, DT_SINGLELINE | DT_NOPREFIX).cx;
+    ++checked;
+    const SIZE needed = Extent(control, shown, DT_SINGLELINE | prefix);
+    if (!Within(needed, size) || !shown.ends_with(name) || !name_as_is)
+      cuts.push_back(Cut{dialog, id, text + " shown as \"" + shown + "\"", needed, size});
   }
 
   void ButtonText(UINT dialog, int id, HWND control, DWORD style, const std::string& text, SIZE size) {

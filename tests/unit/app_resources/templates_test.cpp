@@ -129,6 +129,7 @@ const ControlCase kControls[] = {
     {1074, 1131, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 168, 243, 52, 8},
     {1074, 1124, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 8, 207, 52, 8},
     {1074, 1146, "Static", SS_LEFTNOWORDWRAP, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 228, 162, 96, 24},
+    {1074, 1110, "Static", SS_PATHELLIPSIS, SS_ELLIPSISMASK, WS_VISIBLE | SS_NOPREFIX, 0, 0, "", 12, 0, 306, 8},
     {1076, 1101, "ListBox", LBS_OWNERDRAWFIXED, LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
      WS_VISIBLE, 0, WS_EX_TRANSPARENT, "", 30, 24, 108, 30},
     {1076, 1116, "Button", BS_PUSHBUTTON, BS_TYPEMASK, WS_VISIBLE, 0, 0, "", 24, 96, 48, 60},
@@ -143,7 +144,7 @@ const ControlCase kControls[] = {
     {1084, 1092, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 138, 88, 54, 8},
     {1084, 1096, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 82, 142, 54, 8},
     {1084, 1097, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 0, 52, 54, 8},
-    {1084, 1108, "Static", SS_LEFT, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 64, 88, 54, 12},
+    {1084, 1108, "Static", SS_LEFTNOWORDWRAP, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 64, 88, 54, 12},
     {1084, 1060, "msctls_updown32", 0, 0, UDS_HORZ | WS_VISIBLE, 0, 0, "", 6, 136, 40, 14},
     {1111, 1113, "Static", SS_ICON, SS_TYPEMASK, WS_VISIBLE, 0, 0, "", 7, 7, 21, 20},
 };

@@ -176,6 +176,48 @@ TEST(DrawTextLayout, EllipsisKeepsTextInsideTheRectangle) {
   EXPECT_EQ(path.right, canvas.Extent("C:\\...\\week12.bri").cx);
 }
 
+// DT_MODIFYSTRING: the text becomes the one line shown, when an end or path ellipsis
+// shortened it; otherwise it stays as it was.
+TEST(DrawTextLayout, ModifyStringGivesTheShortenedLineShown) {
+  TextCanvas canvas(200, 16);
+  const std::string path = "/home/club/Tournaments/Spring season/Tuesday pairs/week 12.bri";
+  struct Case {
+    std::string text;
+    int width;
+    UINT format;
+    std::string expected;
+  };
+  const int path_room = canvas.Extent("/home/.../week 12.bri").cx;
+  const Case cases[] = {
+      // The file's name whole, as much of the start as fits.
+      {path, path_room, DT_PATH_ELLIPSIS | DT_NOPREFIX, "/home/.../week 12.bri"},
+      {"/home/" + std::string(40, 'x') + "/Smith & Jones.bri", canvas.Extent("/ho.../Smith & Jones.bri").cx,
+       DT_PATH_ELLIPSIS | DT_NOPREFIX, "/ho.../Smith & Jones.bri"},
+      // A name that alone is too long shows its end.
+      {"/deals/a very long name for one file.bri", canvas.Extent("...ne file.bri").cx, DT_PATH_ELLIPSIS | DT_NOPREFIX,
+       "...ne file.bri"},
+      {"Deal file of the club", canvas.Extent("Deal file...").cx, DT_END_ELLIPSIS, "Deal file..."},
+      // A prefix keeps its '&' in the text: the text still draws the same.
+      {"&Load the deal file", canvas.Extent("Load the...").cx, DT_END_ELLIPSIS, "&Load the..."},
+      // Nothing to shorten, or no ellipsis asked for: the text stays.
+      {path, 2000, DT_PATH_ELLIPSIS, path},
+      {path, path_room, DT_WORD_ELLIPSIS, path},
+      {path, path_room, 0, path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + c.expected);
+    std::string buffer = c.text;
+    buffer.resize(c.text.size() + 4, '\0');
+    RECT r{0, 0, c.width, 16};
+    DrawTextExA(canvas.dc(), buffer.data(), static_cast<int>(c.text.size()), &r,
+                DT_SINGLELINE | DT_CALCRECT | DT_MODIFYSTRING | c.format, nullptr);
+    EXPECT_STREQ(buffer.c_str(), c.expected.c_str());
+    if (c.format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+      EXPECT_LE(r.right, c.width);
+    }
+  }
+}
+
 TEST(DrawTextLayout, PrefixesAndTabs) {
   TextCanvas canvas(80, 20);
   EXPECT_EQ(canvas.Calc("&File", 200, DT_SINGLELINE).right, canvas.Extent("File").cx);

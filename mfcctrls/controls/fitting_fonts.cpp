@@ -1,4 +1,4 @@
-#include "app/pages/dealmenu/large_label_fonts.h"
+#include "mfcctrls/controls/fitting_fonts.h"
 
 namespace {
 
@@ -8,12 +8,12 @@ constexpr UINT kLineFormat = DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT;
 
 }  // namespace
 
-CLargeLabelFonts::CLargeLabelFonts(LPCTSTR face, int largestTenths, int smallestTenths)
+CFittingFonts::CFittingFonts(LPCTSTR face, int largestTenths, int smallestTenths)
     : m_Face(face), m_Largest(largestTenths), m_Smallest(smallestTenths < largestTenths ? smallestTenths : largestTenths) {}
 
-CLargeLabelFonts::~CLargeLabelFonts() = default;
+CFittingFonts::~CFittingFonts() = default;
 
-CFont& CLargeLabelFonts::Font(int tenths) {
+CFont& CFittingFonts::Font(int tenths) {
   std::unique_ptr<CFont>& font = m_Fonts[tenths];
   if (!font) {
     font = std::make_unique<CFont>();
@@ -22,7 +22,7 @@ CFont& CLargeLabelFonts::Font(int tenths) {
   return *font;
 }
 
-bool CLargeLabelFonts::Fits(CWnd& label, int tenths, LPCTSTR text) {
+bool CFittingFonts::Fits(CWnd& label, int tenths, LPCTSTR text) {
   CClientDC dc(&label);
   CFont* old = dc.SelectObject(&Font(tenths));
   CRect needed(0, 0, 0, 0);
@@ -33,13 +33,13 @@ bool CLargeLabelFonts::Fits(CWnd& label, int tenths, LPCTSTR text) {
   return needed.Width() <= client.Width() && needed.Height() <= client.Height();
 }
 
-int CLargeLabelFonts::FittingSize(CWnd& label, LPCTSTR text) {
+int CFittingFonts::FittingSize(CWnd& label, LPCTSTR text) {
   int tenths = m_Largest;
   while (tenths - kStepTenths >= m_Smallest && !Fits(label, tenths, text)) tenths -= kStepTenths;
   return tenths;
 }
 
-void CLargeLabelFonts::SetText(CWnd& label, LPCTSTR text) {
+void CFittingFonts::SetText(CWnd& label, LPCTSTR text) {
   CFont& font = Font(FittingSize(label, text));
   // A label keeps its font while the size stays, so a new number does not flicker.
   if (label.GetFont() == nullptr || label.GetFont()->GetSafeHandle() != font.GetSafeHandle()) label.SetFont(&font, FALSE);

@@ -1,7 +1,7 @@
-// The deal menu's large labels ("Deal #12/24", "Copy #3/10"): always one line, in the
-// largest size of their face, from the page's 22 points down, that shows the whole text
-// inside the label. A bare 22-point line of "Deal #22/24" is wider than the label, and a
-// label that wrapped it would show only "Deal".
+// Labels whose text must show whole on one line, such as the deal menu's large numbers
+// ("Deal #12/24", "Copy #3/10") and the deal viewer's centre texts: each shows its text
+// in the largest size of a face, from a given size down, that fits inside the label. A
+// label that wrapped a number instead would hide its second line below its own edge.
 #pragma once
 
 #include <map>
@@ -9,11 +9,11 @@
 
 #include "platform/afx/afxwin.h"
 
-class CLargeLabelFonts {
+class CFittingFonts {
  public:
   // Sizes in tenths of a point, as CFont::CreatePointFont takes them.
-  CLargeLabelFonts(LPCTSTR face, int largestTenths, int smallestTenths);
-  ~CLargeLabelFonts();
+  CFittingFonts(LPCTSTR face, int largestTenths, int smallestTenths);
+  ~CFittingFonts();
 
   // Shows text on label in the largest size that fits; the smallest size when none does.
   void SetText(CWnd& label, LPCTSTR text);
