@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <utility>
 
 #include "platform/clock/clock.h"
 #include "platform/kernel/alertable_wait.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread_transfers.h"
+#include "platform/kernel/transfer_pauses.h"
 
 namespace platform::kernel {
 
@@ -69,6 +71,11 @@ BOOL StartWithEvent(StreamObject& stream, bool write, void* buffer, DWORD n, DWO
 }
 
 }  // namespace
+
+TransferPauses& TheTransferPauses() {
+  static TransferPauses pauses;
+  return pauses;
+}
 
 bool CompleteRequest(IoRequest& request, DWORD error) {
   if (request.waiter) {
@@ -156,6 +163,7 @@ void AsyncStream::UpdateWatchLocked() {
 }
 
 DWORD AsyncStream::Submit(IoRequest request) {
+  if (TransferPause pause = TheTransferPauses().before_submit.load()) pause();
   const bool overlapped = request.overlapped != nullptr;
   DWORD started;
   {
@@ -168,6 +176,8 @@ DWORD AsyncStream::Submit(IoRequest request) {
 }
 
 DWORD AsyncStream::SubmitLocked(IoRequest request) {
+  // Closing marks the stream under the same hold that aborts what is pending, so a
+  // transfer is either aborted by the close or refused here, never queued after it.
   if (m_closed) return ERROR_INVALID_HANDLE;
   if (DWORD refused = Validate(request)) return refused;
   static std::atomic<std::uint64_t> next_id{1};
@@ -285,14 +295,17 @@ void AsyncStream::OnClose() {
   std::uint64_t watch;
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    watch = m_watch;
-    m_watch = 0;
+    // In one hold: every transfer accepted before this completes with the abort, and
+    // every one after it is refused.
+    m_closed = true;
+    AbortLocked(std::nullopt, ERROR_OPERATION_ABORTED);
+    watch = std::exchange(m_watch, 0);
   }
-  // Outside m_lock: the service thread may be inside OnReady waiting for it.
+  if (TransferPause pause = TheTransferPauses().closing.load()) pause();
+  // Outside m_lock: the service thread may be inside OnReady waiting for it. The
+  // descriptors stay open until the watch is gone, so it never names a reused one.
   if (watch) IoService::Instance().Unwatch(watch, m_watch_fd);
-  Cancel(std::nullopt);
   std::lock_guard<std::mutex> hold(m_lock);
-  m_closed = true;
   CloseLocked();
 }
 
