@@ -1,6 +1,8 @@
 // Overlapped transfers on devices and pipes: ReadFileEx/WriteFileEx with completion
 // routines that run only inside alertable waits of the thread that started them,
-// event-signalled ReadFile/WriteFile, GetOverlappedResult and CancelIo.
+// event-signalled ReadFile/WriteFile, GetOverlappedResult and CancelIo. Every transfer
+// accepted completes: with its result, or with ERROR_OPERATION_ABORTED when it is
+// cancelled, its handle closed or its thread ended (see thread_transfers.h).
 //
 // OVERLAPPED::Internal holds STATUS_PENDING while a transfer runs, 0 when it succeeded and
 // kOverlappedErrorBit | the error code when it failed; InternalHigh holds the bytes moved.
