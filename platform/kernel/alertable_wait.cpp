@@ -8,6 +8,7 @@
 #include "platform/clock/clock.h"
 #include "platform/kernel/apc_queue.h"
 #include "platform/kernel/overlapped.h"
+#include "platform/kernel/thread_transfers.h"
 
 namespace platform::kernel {
 namespace {
@@ -19,10 +20,6 @@ constexpr DWORD kBlindSliceMs = 1;
 std::vector<std::weak_ptr<AsyncStream>>& ThisThreadStreams() {
   thread_local std::vector<std::weak_ptr<AsyncStream>> streams;
   return streams;
-}
-
-bool SameStream(const std::weak_ptr<AsyncStream>& a, const std::shared_ptr<AsyncStream>& b) {
-  return !a.owner_before(b) && !b.owner_before(a);
 }
 
 // What is left of timeout_ms since start, on the project clock.
@@ -52,12 +49,7 @@ void Collect(std::vector<pollfd>* fds, std::vector<std::shared_ptr<AsyncStream>>
 
 }  // namespace
 
-void ServeInAlertableWaits(const std::shared_ptr<AsyncStream>& stream) {
-  auto& known = ThisThreadStreams();
-  for (const auto& entry : known)
-    if (SameStream(entry, stream)) return;
-  known.push_back(stream);
-}
+void ServeInAlertableWaits(const std::shared_ptr<AsyncStream>& stream) { RememberStream(&ThisThreadStreams(), stream); }
 
 bool AlertableWait(DWORD timeout_ms) {
   std::shared_ptr<ApcQueue> queue = ThisThreadApcQueue();

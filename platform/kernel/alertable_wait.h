@@ -4,8 +4,8 @@
 // read, its routine queued and run on the one thread that waits for it, without a round
 // trip through the I/O service thread. Such a transfer therefore moves, and its OVERLAPPED
 // record changes, while its thread waits alertably (the only place where its routine can
-// run), when the thread cancels it or closes its handle, or while somebody waits for it in
-// GetOverlappedResult.
+// run), when the thread cancels it, when anyone closes its handle, when the thread ends
+// (see thread_transfers.h), or while somebody waits for it in GetOverlappedResult.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace platform::kernel {
 namespace {
@@ -16,14 +17,31 @@ constexpr std::size_t kCompactAfter = 64;
 
 ApcQueue::ApcQueue() : m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-void ApcQueue::Post(QueuedRoutine routine) {
+bool ApcQueue::Post(QueuedRoutine routine) {
   std::lock_guard<std::mutex> hold(m_lock);
+  if (m_closed) return false;
   m_routines.push_back(std::move(routine));
   // Only a sleeping owner needs the system call; it looks at the queue before it sleeps.
-  if (!m_asleep || m_woken || !m_wake.Valid()) return;
+  if (!m_asleep || m_woken || !m_wake.Valid()) return true;
   std::uint64_t one = 1;
   [[maybe_unused]] ssize_t n = ::write(m_wake.Get(), &one, sizeof one);
   m_woken = true;
+  return true;
+}
+
+void ApcQueue::Close() {
+  std::vector<QueuedRoutine> dropped;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_closed = true;
+    dropped.assign(std::make_move_iterator(m_routines.begin() + static_cast<std::ptrdiff_t>(m_next)),
+                   std::make_move_iterator(m_routines.end()));
+    m_routines.clear();
+    m_next = 0;
+  }
+  // Outside the lock, as after a routine ran: a listener takes its own.
+  for (const QueuedRoutine& routine : dropped)
+    if (auto listener = routine.listener.lock()) listener->OnRoutineDelivered(routine.kind);
 }
 
 bool ApcQueue::RunAll() {
@@ -69,11 +87,6 @@ void ApcQueue::EndSleep() {
   std::uint64_t count = 0;
   [[maybe_unused]] ssize_t n = ::read(m_wake.Get(), &count, sizeof count);
   m_woken = false;
-}
-
-std::shared_ptr<ApcQueue> ThisThreadApcQueue() {
-  thread_local std::shared_ptr<ApcQueue> queue = std::make_shared<ApcQueue>();
-  return queue;
 }
 
 }  // namespace platform::kernel

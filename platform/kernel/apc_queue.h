@@ -14,7 +14,8 @@
 
 namespace platform::kernel {
 
-// Told on the routine's thread once a completion routine has had its result.
+// Told on the routine's thread once a completion routine has had its result, or on an
+// ending thread once its queued routines are dropped (they can never run).
 class RoutineListener {
  public:
   virtual void OnRoutineDelivered(int kind) = 0;
@@ -37,8 +38,12 @@ struct QueuedRoutine {
 class ApcQueue {
  public:
   ApcQueue();
-  // Any thread. Wakes the owner when it sleeps on the wake descriptor.
-  void Post(QueuedRoutine routine);
+  // Any thread. Wakes the owner when it sleeps on the wake descriptor. False, and the
+  // routine dropped, once the queue is closed.
+  bool Post(QueuedRoutine routine);
+  // The owner, as it ends: refuses routines from now on and drops those queued, telling
+  // their listeners.
+  void Close();
   // Runs every queued routine in order, including those queued meanwhile; returns
   // whether any ran.
   bool RunAll();
@@ -63,9 +68,7 @@ class ApcQueue {
   UniqueFd m_wake;        // an eventfd
   bool m_asleep = false;  // the owner sleeps on m_wake
   bool m_woken = false;   // m_wake holds a count
+  bool m_closed = false;  // the owner has ended
 };
-
-// The calling thread's queue (created on first use).
-std::shared_ptr<ApcQueue> ThisThreadApcQueue();
 
 }  // namespace platform::kernel

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <utility>
 
 #include "platform/clock/clock.h"
 #include "platform/kernel/alertable_wait.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/sync.h"
+#include "platform/kernel/thread_transfers.h"
+#include "platform/kernel/transfer_pauses.h"
 
 namespace platform::kernel {
 
@@ -69,21 +72,27 @@ BOOL StartWithEvent(StreamObject& stream, bool write, void* buffer, DWORD n, DWO
 
 }  // namespace
 
-void CompleteRequest(IoRequest& request, DWORD error) {
+TransferPauses& TheTransferPauses() {
+  static TransferPauses pauses;
+  return pauses;
+}
+
+bool CompleteRequest(IoRequest& request, DWORD error) {
   if (request.waiter) {
     std::lock_guard<std::mutex> hold(request.waiter->lock);
     request.waiter->finished = true;
     request.waiter->error = error;
     request.waiter->bytes = request.done;
     request.waiter->finished_cv.notify_all();
-    return;
+    return false;
   }
   OVERLAPPED* ov = request.overlapped;
   ov->InternalHigh = request.done;
   std::atomic_ref<ULONG_PTR>(ov->Internal)
       .store(error == 0 ? 0 : (kOverlappedErrorBit | error), std::memory_order_release);
+  bool queued = false;
   if (request.routine) {
-    request.issuer->Post(
+    queued = request.issuer->Post(
         {request.routine, error, request.done, ov, std::move(request.listener), static_cast<int>(request.kind)});
   } else if (ov->hEvent) {
     SetEvent(ov->hEvent);
@@ -91,6 +100,7 @@ void CompleteRequest(IoRequest& request, DWORD error) {
   Completions& c = TheCompletions();
   std::lock_guard<std::mutex> hold(c.lock);
   c.changed.notify_all();
+  return queued;
 }
 
 AsyncStream::AsyncStream() {
@@ -153,7 +163,21 @@ void AsyncStream::UpdateWatchLocked() {
 }
 
 DWORD AsyncStream::Submit(IoRequest request) {
-  std::lock_guard<std::mutex> hold(m_lock);
+  if (TransferPause pause = TheTransferPauses().before_submit.load()) pause();
+  const bool overlapped = request.overlapped != nullptr;
+  DWORD started;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    started = SubmitLocked(std::move(request));
+  }
+  // A pending transfer is the issuing thread's until it ends (see thread_transfers.h).
+  if (started == ERROR_IO_PENDING && overlapped) NoteThreadTransfer(shared_from_this());
+  return started;
+}
+
+DWORD AsyncStream::SubmitLocked(IoRequest request) {
+  // Closing marks the stream under the same hold that aborts what is pending, so a
+  // transfer is either aborted by the close or refused here, never queued after it.
   if (m_closed) return ERROR_INVALID_HANDLE;
   if (DWORD refused = Validate(request)) return refused;
   static std::atomic<std::uint64_t> next_id{1};
@@ -184,12 +208,12 @@ DWORD AsyncStream::Submit(IoRequest request) {
   return ERROR_IO_PENDING;
 }
 
-void AsyncStream::Cancel(std::optional<std::thread::id> thread) {
+void AsyncStream::Cancel(std::optional<std::thread::id> thread, const ThreadStack* ended) {
   std::lock_guard<std::mutex> hold(m_lock);
-  AbortLocked(thread, ERROR_OPERATION_ABORTED);
+  AbortLocked(thread, ERROR_OPERATION_ABORTED, ended);
 }
 
-void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error) {
+void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error, const ThreadStack* ended) {
   for (auto* queue : {&m_reads, &m_writes, &m_connects}) {
     for (auto it = queue->begin(); it != queue->end();) {
       if (thread && it->thread != *thread) {
@@ -197,7 +221,7 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
         continue;
       }
       OnCancelLocked(*it);
-      CompleteLocked(*it, error);
+      if (!ended || !ended->Holds(it->overlapped)) CompleteLocked(*it, error);
       it = queue->erase(it);
     }
   }
@@ -205,11 +229,11 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
 }
 
 void AsyncStream::CompleteLocked(IoRequest& request, DWORD error) {
-  if (request.routine) {
-    ++m_undelivered[static_cast<int>(request.kind)];
-    request.listener = weak_from_this();
-  }
-  CompleteRequest(request, error);
+  const auto kind = static_cast<std::size_t>(request.kind);
+  if (request.routine) request.listener = weak_from_this();
+  // Counted only when queued: the routine of a thread that has ended never runs. Under
+  // m_lock, so the count goes up before the routine can report that it ran.
+  if (CompleteRequest(request, error)) ++m_undelivered[kind];
 }
 
 void AsyncStream::OnRoutineDelivered(int kind) {
@@ -271,14 +295,17 @@ void AsyncStream::OnClose() {
   std::uint64_t watch;
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    watch = m_watch;
-    m_watch = 0;
+    // In one hold: every transfer accepted before this completes with the abort, and
+    // every one after it is refused.
+    m_closed = true;
+    AbortLocked(std::nullopt, ERROR_OPERATION_ABORTED);
+    watch = std::exchange(m_watch, 0);
   }
-  // Outside m_lock: the service thread may be inside OnReady waiting for it.
+  if (TransferPause pause = TheTransferPauses().closing.load()) pause();
+  // Outside m_lock: the service thread may be inside OnReady waiting for it. The
+  // descriptors stay open until the watch is gone, so it never names a reused one.
   if (watch) IoService::Instance().Unwatch(watch, m_watch_fd);
-  Cancel(std::nullopt);
   std::lock_guard<std::mutex> hold(m_lock);
-  m_closed = true;
   CloseLocked();
 }
 

@@ -1,6 +1,8 @@
 // Overlapped transfers on devices and pipes: ReadFileEx/WriteFileEx with completion
 // routines that run only inside alertable waits of the thread that started them,
-// event-signalled ReadFile/WriteFile, GetOverlappedResult and CancelIo.
+// event-signalled ReadFile/WriteFile, GetOverlappedResult and CancelIo. Every transfer
+// accepted completes: with its result, or with ERROR_OPERATION_ABORTED when it is
+// cancelled, its handle closed or its thread ended (see thread_transfers.h).
 //
 // OVERLAPPED::Internal holds STATUS_PENDING while a transfer runs, 0 when it succeeded and
 // kOverlappedErrorBit | the error code when it failed; InternalHigh holds the bytes moved.
@@ -20,6 +22,7 @@
 #include "platform/kernel/io_service.h"
 #include "platform/kernel/overlapped_types.h"
 #include "platform/kernel/stream.h"
+#include "platform/kernel/thread_transfers.h"
 
 #ifndef STATUS_PENDING
 #define STATUS_PENDING 0x00000103u
@@ -63,7 +66,8 @@ std::shared_ptr<T> LookupKind(HANDLE handle) {
 }
 
 // Records the result in the request's OVERLAPPED and hands it to its thread or event.
-void CompleteRequest(IoRequest& request, DWORD error);
+// True when a routine was queued; false when there is none, or when its thread has ended.
+bool CompleteRequest(IoRequest& request, DWORD error);
 
 // Base of devices and pipes that take overlapped transfers. The subclass moves bytes in
 // TryTransfer and tells what to wait for in WantEvents; this class keeps the pending
@@ -85,12 +89,14 @@ class AsyncStream : public StreamObject,
   // (overlapped->hEvent is set on completion) or the error.
   AsyncStream();
   ~AsyncStream() override;
-  // Starts a transfer. ERROR_SUCCESS: it finished at once (its completion is already
-  // delivered); ERROR_IO_PENDING: queued; any other code: refused, nothing delivered.
+  // Starts a transfer, on the issuing thread. ERROR_SUCCESS: it finished at once (its
+  // completion is already delivered); ERROR_IO_PENDING: queued; ERROR_INVALID_HANDLE once
+  // the handle is closed; any other code: refused, nothing delivered.
   DWORD Submit(IoRequest request);
   // Cancels the pending transfers of one thread (all threads when none is given): each
-  // completes with ERROR_OPERATION_ABORTED before this returns.
-  void Cancel(std::optional<std::thread::id> thread);
+  // completes with ERROR_OPERATION_ABORTED before this returns. For a thread that ends,
+  // ended is its stack: the records there are left alone (see thread_transfers.h).
+  void Cancel(std::optional<std::thread::id> thread, const ThreadStack* ended = nullptr);
 
   // Submits a request and blocks until it finishes (transfers without an OVERLAPPED).
   bool SubmitAndWait(IoRequest request, DWORD* done);
@@ -138,8 +144,9 @@ class AsyncStream : public StreamObject,
   virtual void CloseLocked() {}
   // Retries pending requests in order and updates the watch. Under m_lock.
   void ProgressLocked();
-  // Ends the pending transfers of one thread (all when none is given) with error.
-  void AbortLocked(std::optional<std::thread::id> thread, DWORD error);
+  // Ends the pending transfers of one thread (all when none is given) with error; those
+  // whose record lies on the stack of an ended thread are only dropped.
+  void AbortLocked(std::optional<std::thread::id> thread, DWORD error, const ThreadStack* ended = nullptr);
   // Under m_lock: re-reads WantEvents after a change of state.
   void UpdateWatchLocked();
   // Under m_lock: a read is queued and waits for data.
@@ -152,6 +159,7 @@ class AsyncStream : public StreamObject,
   bool m_closed = false;
 
  private:
+  DWORD SubmitLocked(IoRequest request);
   bool TransferAndWait(IoRequest::Kind kind, BYTE* buffer, DWORD n, DWORD* done);
   void ProgressQueue(std::deque<IoRequest>& queue);
   // Records the result and hands it on; a routine's delivery is counted until it has run.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_device_tree.h"
@@ -237,14 +238,29 @@ TEST_F(HidTransferTest, TheInputRingKeepsTheNewestReports) {
   ASSERT_TRUE(HidD_GetNumInputBuffers(m_device, &count));
   EXPECT_EQ(count, 3u);
 
-  // The ring fills while nobody reads (the service thread drains the node meanwhile).
-  for (unsigned char i = 1; i <= 5; ++i) SendReport(m_machine, i);
-  Sleep(50);
-  ASSERT_TRUE(ReadAlertably(sizeof m_buffer));
-  ASSERT_EQ(g_received.bytes, 3u * 65);
-  EXPECT_EQ(m_buffer[1], 3);
-  EXPECT_EQ(m_buffer[65 + 1], 4);
-  EXPECT_EQ(m_buffer[130 + 1], 5);
+  // The ring fills while nobody reads (the service thread drains the node meanwhile). A
+  // thread whose read finished at once, but which ended before its routine could run, is
+  // no reader any more.
+  for (bool after_an_ended_reader : {false, true}) {
+    SCOPED_TRACE(after_an_ended_reader ? "after a reader thread ended" : "nobody read before");
+    if (after_an_ended_reader) {
+      SendReport(m_machine, 0x10);
+      Sleep(50);  // in the ring, so the read finishes at once
+      std::thread([this] {
+        BYTE buffer[65];
+        OVERLAPPED ov{};
+        EXPECT_TRUE(ReadFileEx(m_device, buffer, sizeof buffer, &ov, OnReceived));
+        EXPECT_TRUE(HasOverlappedIoCompleted(&ov));
+      }).join();
+    }
+    for (unsigned char i = 1; i <= 5; ++i) SendReport(m_machine, i);
+    Sleep(50);
+    ASSERT_TRUE(ReadAlertably(sizeof m_buffer));
+    ASSERT_EQ(g_received.bytes, 3u * 65);
+    EXPECT_EQ(m_buffer[1], 3);
+    EXPECT_EQ(m_buffer[65 + 1], 4);
+    EXPECT_EQ(m_buffer[130 + 1], 5);
+  }
 }
 
 // A reader that chains its reads, as the link's completion routine does.

@@ -3,6 +3,7 @@
 #include "platform/clock/clock.h"
 #include "platform/kernel/fixed_system_time.h"
 #include "platform/kernel/pipe_peer_uid.h"
+#include "platform/kernel/transfer_pauses.h"
 
 namespace platform::kernel {
 
@@ -24,6 +25,11 @@ void ClearTestSystemTime() {
   FixedSystemTime& t = TheFixedSystemTime();
   std::lock_guard<std::mutex> hold(t.lock);
   t.fixed = false;
+}
+
+void SetTransferPausesForTesting(void (*before_submit)(), void (*closing)()) {
+  TheTransferPauses().before_submit.store(before_submit);
+  TheTransferPauses().closing.store(closing);
 }
 
 }  // namespace platform::kernel

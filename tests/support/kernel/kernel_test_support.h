@@ -17,4 +17,10 @@ void SetPipePeerUidForTesting(std::optional<DWORD> uid);
 void SetTestSystemTime(ULONGLONG utc);
 void ClearTestSystemTime();
 
+// Pauses that let a test start a transfer against a close in progress; null for none.
+// before_submit runs on a thread that starts a transfer on a device or pipe, once the
+// handle was looked up; closing runs on the thread that closes such a handle, once the
+// object refuses new transfers and has ended the pending ones.
+void SetTransferPausesForTesting(void (*before_submit)(), void (*closing)());
+
 }  // namespace platform::kernel

@@ -11,35 +11,11 @@
 
 namespace {
 
-// On the frozen clock: a wait's time-out passes only once nothing else can happen.
-class OverlappedTest : public PipeTest {
+class OverlappedTest : public ConnectedPipeTest {
  protected:
   void SetUp() override {
-    PipeTest::SetUp();
-    platform::clock::SetRate(0.0);
     g_completion = Completion{};
-    m_pipe = CreateServer();
-    ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
-    m_client = Connect();
-    ASSERT_GE(m_client, 0);
-    ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
-  }
-  void TearDown() override {
-    if (m_client >= 0) close(m_client);
-    CloseHandle(m_pipe);
-    SleepEx(0, TRUE);  // leave no routine of this test queued for the next
-    PipeTest::TearDown();
-  }
-
-  // A fresh pipe with a connected client.
-  void Reconnect() {
-    if (m_client >= 0) close(m_client);
-    CloseHandle(m_pipe);
-    m_pipe = CreateServer();
-    ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
-    m_client = Connect();
-    ASSERT_GE(m_client, 0);
-    ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
+    ConnectedPipeTest::SetUp();
   }
 
   // Runs alertable waits until a routine ran, or until a wait passes with nothing to run.
@@ -49,8 +25,6 @@ class OverlappedTest : public PipeTest {
     return g_completion.calls > 0;
   }
 
-  HANDLE m_pipe = INVALID_HANDLE_VALUE;
-  int m_client = -1;
   BYTE m_buffer[6500];
   OVERLAPPED m_ov{};
 };

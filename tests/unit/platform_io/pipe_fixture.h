@@ -64,6 +64,37 @@ class PipeTest : public ::testing::Test {
   std::string m_dir;
 };
 
+// A server end with a raw-socket client connected, on the frozen clock: a wait's time-out
+// passes only once nothing else can happen.
+class ConnectedPipeTest : public PipeTest {
+ protected:
+  void SetUp() override {
+    PipeTest::SetUp();
+    platform::clock::SetRate(0.0);
+    Reconnect();
+  }
+  void TearDown() override {
+    if (m_client >= 0) close(m_client);
+    CloseHandle(m_pipe);
+    SleepEx(0, TRUE);  // leave no routine of this test queued for the next
+    PipeTest::TearDown();
+  }
+
+  // A fresh pipe with a connected client.
+  void Reconnect() {
+    if (m_client >= 0) close(m_client);
+    CloseHandle(m_pipe);
+    m_pipe = CreateServer();
+    ASSERT_NE(m_pipe, INVALID_HANDLE_VALUE);
+    m_client = Connect();
+    ASSERT_GE(m_client, 0);
+    ASSERT_TRUE(PeekNamedPipe(m_pipe, nullptr, 0, nullptr, nullptr, nullptr));
+  }
+
+  HANDLE m_pipe = INVALID_HANDLE_VALUE;
+  int m_client = -1;
+};
+
 // Completion routines record what they saw here.
 struct Completion {
   DWORD error = 0xFFFFFFFF;

@@ -1,0 +1,43 @@
+// What a thread has in flight: the queue of its completion routines and the streams that
+// hold its overlapped transfers. A thread's transfers end with it, as on the platform we
+// mirror: as it ends (its thread_local objects go), each one still pending completes with
+// ERROR_OPERATION_ABORTED (its OVERLAPPED record says so and its event is set, unless the
+// record is on the thread's own stack) and its routine, which could only run on that
+// thread, is dropped with those queued already. Nothing is written into its buffers
+// afterwards, and a transfer another thread starts on the handle no longer waits behind
+// one of the ended thread's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::kernel {
+
+class ApcQueue;
+class AsyncStream;
+
+// The memory of a thread's stack. Once the thread ends, a record there belongs to a frame
+// that has returned, and the code that ends the thread runs over it: it is neither read
+// nor written any more.
+struct ThreadStack {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+  bool Holds(const void* address) const {
+    auto at = reinterpret_cast<std::uintptr_t>(address);
+    return at >= low && at < high;
+  }
+};
+
+// The calling thread's routine queue (created on first use).
+std::shared_ptr<ApcQueue> ThisThreadApcQueue();
+
+// On the issuing thread, when one of its transfers with an OVERLAPPED record was left
+// pending on stream.
+void NoteThreadTransfer(const std::shared_ptr<AsyncStream>& stream);
+
+// Adds stream to a thread's list of streams unless it is there already; streams that are
+// gone leave the list meanwhile.
+void RememberStream(std::vector<std::weak_ptr<AsyncStream>>* streams, const std::shared_ptr<AsyncStream>& stream);
+
+}  // namespace platform::kernel
