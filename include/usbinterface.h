@@ -154,8 +154,10 @@ class UsbInterface {
   // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
   DWORD DiscardQueued();
   // Before an exchange: discards what arrived since the last one (HID and emulator: what
-  // waiting completions filed; bulk: what the machine has queued), so a late reply of an
-  // earlier exchange is never taken for this one's.
+  // waiting completions filed; bulk: what the machine has queued, but only when the last
+  // exchange or transfer did not end cleanly), so a late reply of an earlier exchange is
+  // never taken for this one's. The exchange about to start then counts as not ended
+  // cleanly until it has taken a reply known to be its own.
   void DiscardStalePackets();
   // After a failed exchange: what the machine still sends of it is flushed.
   void FlushAfterFailure();
@@ -204,6 +206,15 @@ class UsbInterface {
   BOOL m_terminating = FALSE;
   // A file transfer runs: its bulk transfers get the extra time a firmware image needs.
   BOOL m_fileTransfer = FALSE;
+  // The last exchange or transfer ended cleanly: it took a reply known to be its own (one
+  // that carries its transaction number) whole, or one that asks for none, so nothing of
+  // it can still come. Cleared when an exchange or transfer starts and set only where it
+  // ends so. A new connection starts without it: the connection before it, of this run or
+  // an earlier one, may have given up on a reply that the machine still sends.
+  BOOL m_endedCleanly = FALSE;
+  // Bulk: a receive has read the pipe since the last ping, so what the machine sent unasked
+  // does not wait there for the ping's flush.
+  BOOL m_readSincePing = FALSE;
 };
 
 // The per-machine ticket lock, taken around each exchange and transfer: construct it on

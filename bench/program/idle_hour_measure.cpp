@@ -12,7 +12,6 @@
 // would hold fewer polls than a real one.
 //
 //   build/bench/program/idle_hour_measure build/tools/termsim/cli/termsim [window seconds]
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +30,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using whole_program::ResidentKiB;
 
 constexpr double kLimitMb = 12.0;
@@ -43,19 +41,11 @@ CMeroCtrlApp theApp;
 double Mb(long kib) { return kib / 1024.0; }
 
 // Phases, driven from the main dialog's idle passes.
-struct Measure {
+struct Measure : whole_program::Phases {
   double window_seconds = 20.0;
-  int phase = 0;
-  Clock::time_point phase_start;
   long start_kib = 0;
   std::size_t entries_before = 0;
   bool within_limit = false;
-
-  double Elapsed() const { return std::chrono::duration<double>(Clock::now() - phase_start).count(); }
-  void Begin(int next) {
-    phase = next;
-    phase_start = Clock::now();
-  }
 
   void Step(CMainDlg& dialog) {
     switch (phase) {
@@ -124,12 +114,10 @@ void StoreSettings() {
   const std::string deals = std::filesystem::absolute("deals.bri").string();
   std::ofstream(deals, std::ios::binary) << makedeals::EncodeRecords(makedeals::ShuffledDeals(32, 1),
                                                                      makedeals::kBriRecordSize);
+  whole_program::StoreLoadedDealFile(deals, 0, 32);
   CHklmProfile profile;
   profile.SetRegistryKey("Tavelon");
   profile.SetProfileName("Tavelon");
-  profile.WriteProfileString("CardDistribution", "Filename", deals.c_str());
-  profile.WriteProfileInt("CardDistribution", "StartDeal", 0);
-  profile.WriteProfileInt("CardDistribution", "NumberOfDeal", 32);
   profile.WriteProfileInt("Parameters", "traystart", 1);
   profile.WriteProfileInt("Parameters", "buttonstart", 1);
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/resources/register_resources.h"
+#include "mfcctrls/profile/hklm_profile.h"
 #include "platform/afx/afx_app.h"
 #include "platform/display/display.h"
 #include "platform/kernel/spawn.h"
@@ -34,6 +35,16 @@ bool MeasuredRun::Start(int argc, char** argv, const char* number_name, double* 
   }
   if (argc > 2) *number = std::atof(argv[2]);
   const std::string termsim = std::filesystem::absolute(argv[1]).string();
+  if (!EnterScratch()) return false;
+  if (platform::kernel::SpawnProgram(termsim, {termsim, "--device-root", DeviceRoot()},
+                                     platform::kernel::SpawnStdio::Detached, &m_sim) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", termsim.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool MeasuredRun::EnterScratch() {
   char pattern[] = "/tmp/tavelon-measure-XXXXXX";
   if (!::mkdtemp(pattern)) return false;
   m_scratch = pattern;
@@ -42,13 +53,7 @@ bool MeasuredRun::Start(int argc, char** argv, const char* number_name, double* 
   ::setenv("TAVELON_REGISTRY_DIR", (m_scratch + "/settings").c_str(), 1);
   ::setenv("TAVELON_DEVICE_ROOT", root.c_str(), 1);
   ::setenv("TAVELON_PIPE_DIR", (m_scratch + "/pipes").c_str(), 1);
-  if (::chdir(m_scratch.c_str()) != 0) return false;
-  if (platform::kernel::SpawnProgram(termsim, {termsim, "--device-root", root}, platform::kernel::SpawnStdio::Detached,
-                                     &m_sim) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", termsim.c_str());
-    return false;
-  }
-  return true;
+  return ::chdir(m_scratch.c_str()) == 0;
 }
 
 int MeasuredRun::RunProgram(CMainDlg::IdleDriver driver) {
@@ -58,6 +63,15 @@ int MeasuredRun::RunProgram(CMainDlg::IdleDriver driver) {
   char name[] = "tavelon";
   char* program_argv[] = {name, nullptr};
   return AfxWinMain(1, program_argv);
+}
+
+void StoreLoadedDealFile(const std::string& path, int start_deal, int number_of_deals) {
+  CHklmProfile profile;
+  profile.SetRegistryKey("Tavelon");
+  profile.SetProfileName("Tavelon");
+  profile.WriteProfileString("CardDistribution", "Filename", path.c_str());
+  profile.WriteProfileInt("CardDistribution", "StartDeal", start_deal);
+  profile.WriteProfileInt("CardDistribution", "NumberOfDeal", number_of_deals);
 }
 
 long ResidentKiB() {

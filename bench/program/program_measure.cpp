@@ -26,7 +26,6 @@
 #include "app/terminal/terminal_command.h"
 #include "bench/program/bare_exchange_loop.h"
 #include "bench/program/measured_run.h"
-#include "mfcctrls/profile/hklm_profile.h"
 #include "tests/support/log/log_test_support.h"
 
 namespace {
@@ -39,24 +38,20 @@ using whole_program::ResidentKiB;
 CMeroCtrlApp theApp;
 
 // Phases of the measurement, driven from the main dialog's idle passes.
-struct Measure {
+struct Measure : whole_program::Phases {
   Clock::time_point started = Clock::now();
   double seconds_per_page = 10.0;
   double bare_share = -1.0;  // the bare loop's share of one core
-  int phase = 0;
-  Clock::time_point phase_start;
   double phase_cpu = 0.0;
   double phase_kernel_cpu = 0.0;
 
   void Begin(int next) {
-    phase = next;
-    phase_start = Clock::now();
+    Phases::Begin(next);
     phase_cpu = CpuSeconds();
     phase_kernel_cpu = KernelCpuSeconds();
   }
   // The kernel's part of the share since the phase began.
   double KernelShare() const { return (KernelCpuSeconds() - phase_kernel_cpu) / Elapsed(); }
-  double Elapsed() const { return std::chrono::duration<double>(Clock::now() - phase_start).count(); }
   // The share of one core since the phase began, once the phase has lasted long enough.
   bool Done(double* share) const {
     double wall = Elapsed();
@@ -118,17 +113,6 @@ struct Measure {
   }
 };
 
-// The deal file the operator last loaded on the card-distribution page: the deal-menu page
-// polls only with deals to deal.
-void StoreLoadedDealFile() {
-  CHklmProfile profile;
-  profile.SetRegistryKey("Tavelon");
-  profile.SetProfileName("Tavelon");
-  profile.WriteProfileString("CardDistribution", "Filename", TAVELON_SAMPLES_DIR "/sample.bri");
-  profile.WriteProfileInt("CardDistribution", "StartDeal", 1);
-  profile.WriteProfileInt("CardDistribution", "NumberOfDeal", 3);
-}
-
 // The simulated machine's fake hidraw socket, once it is there (empty after 10 s).
 std::string WaitForHidNode(const std::string& root) {
   const std::filesystem::path dev = std::filesystem::path(root) / "dev";
@@ -153,7 +137,7 @@ int main(int argc, char** argv) {
   if (!node.empty()) measure.bare_share = bench::RunBareExchangeLoop(node, measure.seconds_per_page);
   if (measure.bare_share <= 0.0) std::fprintf(stderr, "the bare loop found no machine at %s\n", run.DeviceRoot().c_str());
   measure.started = Clock::now();
-  StoreLoadedDealFile();
+  whole_program::StoreLoadedDealFile(TAVELON_SAMPLES_DIR "/sample.bri", 1, 3);
   int result = run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
   return measure.phase == 6 && measure.bare_share > 0.0 ? result : EXIT_FAILURE;
 }

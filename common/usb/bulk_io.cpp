@@ -142,6 +142,7 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
     if (!CancelIo(m_readHandle)) LOG_W("\nCancelIO failed %i\n", GetLastError());
   }
   ReportProgress(m_progressTotal);
+  if (!error) m_readSincePing = TRUE;
   return !error;
 }
 

@@ -110,6 +110,26 @@ LINK_ON_EVERY_TRANSPORT(ExchangeTest);
 
 namespace {
 
+// What a bulk machine sends unasked waits in the pipe until something reads it: while no
+// command runs, the pings do, also after a command that took its whole reply.
+TEST_F(LinkTest, BulkPingsReadWhatTheMachineSendsWhileNoCommandRuns) {
+  ASSERT_NE(StartConnected(termsim::TransportKind::Bulk), nullptr);
+  termsim::Machine& machine = *m_machines.front();
+  ASSERT_TRUE(Command(m_link, "FIRMWARE"));
+  ASSERT_TRUE(m_link->Ping());
+  machine.SendUserStatus(4);
+  ASSERT_TRUE(machine.WaitUntil(
+      [&] {
+        for (const termsim::PacketRecord& r : machine.Records())
+          if (termsim::TypeOf(r.packet) == kPacketUserStatus) return true;
+        return false;
+      },
+      2000));
+  ASSERT_TRUE(m_link->Ping());
+  ASSERT_TRUE(m_link->HasUserStatus());
+  EXPECT_EQ(static_cast<signed char>(m_link->GetUserStatus()->Get8(usbpacket::kUserStatusValue)), 4);
+}
+
 // A completion error ends reception; error 317 is logged but not counted as an I/O error.
 TEST_F(LinkTest, CompletionErrorsAreCountedExcept317) {
   ASSERT_NE(StartConnected(termsim::TransportKind::Pipe), nullptr);

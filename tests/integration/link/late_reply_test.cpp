@@ -1,6 +1,9 @@
-// Replies that come after the PC gave up on their exchange. Whatever has arrived by the
-// time the next exchange starts is discarded first, on every transport, so a late reply is
-// never taken for the next command's reply and every later exchange gets its own.
+// Replies that come after the PC gave up on their exchange: a reply that timed out, and the
+// rest of a reply refused at its first packet (foreign, malformed, a refusal with more
+// behind it). Whatever has arrived by the time the next exchange starts is discarded
+// first, on every transport (on bulk, where looking costs a flush, because the exchange
+// before did not end cleanly), so it is never taken for the next command's reply and every
+// later exchange gets its own.
 #include <gmock/gmock.h>
 
 #include "link_fixture.h"
@@ -8,6 +11,7 @@
 #include "platform/kernel/overlapped.h"
 
 using termsim::Fault;
+using termsim::FaultSpec;
 using termsim::PacketRecord;
 using termsim::Reply;
 
@@ -30,20 +34,37 @@ class LateReplyTest : public TransportTest {
 TEST_P(LateReplyTest, AReplyThatComesAfterThePcGaveUpIsNeverTakenForTheNextOne) {
   struct Case {
     const char* name;
-    Reply late;
+    const char* exchange;  // "SLOW" or a "DOWNLOAD" of a file of the machine's
+    Reply reply;
+    std::vector<FaultSpec> faults;
   };
+  const FaultSpec late{.fault = Fault::Late, .exchange = "SLOW", .delay_ms = kLateMs};
+  // The reply's first packet comes at once, the rest (from its second packet on) late.
+  const FaultSpec restLate{.fault = Fault::Pause, .delay_ms = kLateMs};
   // A bare status 0 is the dangerous one: taken for the next command's reply, it would pass
   // that command as accepted with nothing to return.
   const Case cases[] = {
-      {"a bare status 0", Reply::Bare(0)},
-      {"a reply with data", Reply::Coded("00 too late")},
+      {"a bare status 0", "SLOW", Reply::Bare(0), {late}},
+      {"a reply with data", "SLOW", Reply::Coded("00 too late"), {late}},
+      {"a foreign reply", "SLOW", Reply::Coded("00 too late"), {{.fault = Fault::WrongTransaction}, restLate}},
+      {"a malformed reply", "SLOW", Reply::Coded("00 too late"), {{.fault = Fault::SizeMismatch}, restLate}},
+      {"a refusal with a status behind it", "SLOW", Reply::Bare(5, "refused"), {{.fault = Fault::Surplus}, restLate}},
+      {"a foreign download", "DOWNLOAD", {}, {{.fault = Fault::WrongTransaction}, restLate}},
   };
+  Machine().PutFile("late.bin", std::string(150, 'f'));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Machine().ScriptReplies("SLOW", {c.late});
-    Machine().Arm({.fault = Fault::Late, .exchange = "SLOW", .delay_ms = kLateMs});
+    Machine().ScriptReplies("SLOW", {c.reply});
+    for (FaultSpec fault : c.faults) {
+      fault.exchange = c.exchange;
+      Machine().Arm(fault);
+    }
     const DWORD asked = GetTickCount();
-    EXPECT_FALSE(Command(Link(), "SLOW"));
+    if (std::string(c.exchange) == "DOWNLOAD") {
+      EXPECT_NE(Link()->DownloadFile("late.bin", PcPath("late.bin").c_str(), 0), kTransferOk);
+    } else {
+      EXPECT_FALSE(Command(Link(), "SLOW"));
+    }
     // The program goes on with other work; meanwhile the late reply comes in.
     SleepEx(kLateMs + 5000, FALSE);
     ASSERT_GT(SentSince(asked + kLateMs), 0u) << "the late reply never went out";
@@ -53,6 +74,23 @@ TEST_P(LateReplyTest, AReplyThatComesAfterThePcGaveUpIsNeverTakenForTheNextOne) 
       EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00") << "round " << round;
     }
   }
+  EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
+}
+
+// A late bare status that reaches the PC just as its next request does passes as that
+// request's reply: a status carries no transaction number, so nothing can tell. The
+// request's own status, which comes after it, is never taken for the reply of the one
+// after that.
+TEST_P(LateReplyTest, ALateBareStatusTakenByTheNextRequestShiftsNoLaterReply) {
+  Machine().ScriptReplies("SLOW", {Reply::Bare(0)});
+  Machine().Arm({.fault = Fault::Late, .exchange = "SLOW", .delay_ms = kLateMs});
+  EXPECT_FALSE(Command(Link(), "SLOW"));
+  // The machine sends the late status as it takes this request, then this one's own.
+  EXPECT_TRUE(Command(Link(), "SETACTIVE 1"));
+  SleepEx(100, FALSE);
+  std::string reply;
+  EXPECT_TRUE(Command(Link(), "FIRMWARE", &reply)) << ::testing::PrintToString(m_log.Entries());
+  EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00");
   EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
 }
 

@@ -1,0 +1,43 @@
+// How often the idle deal menu asks the machine for its tray and its button, on HID and on
+// bulk, in program time: after a clean exchange, neither the next one nor the machine
+// watch's ping looks for leftovers in a bulk pipe, so the page polls as often on either
+// transport.
+#include <string>
+
+#include "scenario_steps.h"
+#include "support/scratch_dir.h"
+
+namespace program_test {
+namespace {
+
+constexpr DWORD kMeasureMs = 2000;
+
+// TRAYSTAT and BUTSTAT the machine received over kMeasureMs of program time on the idle
+// deal menu, tray and button start on (the parameters page's defaults).
+std::size_t PollsOver(termsim::TransportKind transport) {
+  test_support::ScratchDir results;
+  ProgramOptions options;
+  options.transport = transport;
+  RunScenario(options, [&](Program& p) {
+    ASSERT_TRUE(ReadyToDeal(p));
+    p.Advance(500);  // past the page's first ticks and the bulk connection's first flush
+    const std::size_t before = p.Commands("TRAYSTAT").size() + p.Commands("BUTSTAT").size();
+    p.Advance(kMeasureMs);
+    const std::size_t polls = p.Commands("TRAYSTAT").size() + p.Commands("BUTSTAT").size() - before;
+    test_support::ScratchDir::Write(results / "polls", std::to_string(polls));
+  });
+  const std::string polls = test_support::ScratchDir::Read(results / "polls");
+  return polls.empty() ? 0 : std::stoul(polls);
+}
+
+TEST(ProgramPolling, TheDealMenuPollsABulkMachineAsOftenAsAHidOne) {
+  const std::size_t hid = PollsOver(termsim::TransportKind::Hid);
+  const std::size_t bulk = PollsOver(termsim::TransportKind::Bulk);
+  // Two commands each 20 ms tick: about 200 in two seconds.
+  ASSERT_GT(hid, 150u);
+  // As many on bulk, give or take the tick at either end of the window.
+  EXPECT_GE(bulk + 2, hid) << "HID " << hid << " polls, bulk " << bulk << " in " << kMeasureMs << " ms";
+}
+
+}  // namespace
+}  // namespace program_test
