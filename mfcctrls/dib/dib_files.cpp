@@ -212,9 +212,10 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD crea
   }
 
   // The sizes come from the shared layout, and they are written only when the block holds
-  // them: a header changed since the attach never has the file read past the block.
+  // them: a header changed since the attach never has the file read past the block. What
+  // is written is what a load takes again, judged as the attach judges a block.
   const DibInfo info(*dib->GetHeader());
-  if (!info.valid || info.endOffset > ::GlobalSize(dib->m_hDib) ||
+  if (info.endOffset > ::GlobalSize(dib->m_hDib) || !DibBlockReadable(dib->GetHeader(), info.endOffset) ||
       std::uint64_t{info.endOffset} + sizeof(BITMAPFILEHEADER) > 0xFFFFFFFFu) {
     return fail(ERROR_INVALID_PARAMETER);
   }

@@ -37,5 +37,12 @@ struct DibInfo {
   explicit DibInfo(const BITMAPINFOHEADER& header);
 };
 
+// Whether the `size` bytes from `header` on hold a packed DIB that every reader of
+// bitmaps takes: a 40-byte info header whose layout is valid, all of that layout within
+// the bytes, and pixel data that the file reader's own test passes (plain rows whole,
+// run-length codes that end within their length). Attach takes only such a block and
+// SaveDIB writes only such bytes, so whatever was attached or saved loads again.
+bool DibBlockReadable(const BITMAPINFOHEADER* header, std::uint64_t size);
+
 // |height| without overflow for INT_MIN.
 std::uint64_t DibRowCount(LONG height);
