@@ -110,8 +110,8 @@ BOOL CDibData::Attach(HGLOBAL hDib) {
   if (!DibBlockReadable(header, size)) return refuse(ERROR_INVALID_PARAMETER);
   const DibInfo info(*header);
   // The rows of an uncompressed DIB are addressed wherever the header puts them, whatever
-  // image size it claims; a run-length DIB gets rows only when its block holds them.
-  const bool rows_held = info.uncompressedEnd <= size;
+  // image size it claims; a run-length DIB has none (LoadDIB decodes a file's first).
+  const bool rows_held = info.RowsAddressable(size);
 
   const std::uint64_t rows = DibRowCount(header->biHeight);
   if (rows_held) {

@@ -112,8 +112,8 @@ class CDibData : public CObject {
   HGLOBAL m_hDib = nullptr;
   BITMAPINFOHEADER* m_pHeader = nullptr;
   BYTE* m_pBits = nullptr;
-  // Null also while a run-length DIB's block does not hold its rows uncompressed: then no
-  // pixel can be addressed.
+  // Null also for run-length data, whose bytes are codes (DibInfo::RowsAddressable): then
+  // no pixel can be addressed.
   std::unique_ptr<BYTE*[]> m_ppRows;
   std::uint64_t m_nRows = 0;  // entries of m_ppRows
   RGBQUAD* m_pColorTable = nullptr;

@@ -40,6 +40,10 @@ DibInfo::DibInfo(const BITMAPINFOHEADER& header) {
   colorTableOffset = static_cast<DWORD>(layout.color_table_offset);
 }
 
+bool DibInfo::RowsAddressable(std::uint64_t blockSize) const {
+  return valid && compression != BI_RLE8 && compression != BI_RLE4 && uncompressedEnd <= blockSize;
+}
+
 bool DibBlockReadable(const BITMAPINFOHEADER* header, std::uint64_t size) {
   if (!header || size < sizeof(BITMAPINFOHEADER) || header->biSize != sizeof(BITMAPINFOHEADER)) return false;
   const DibInfo info(*header);

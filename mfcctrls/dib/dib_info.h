@@ -35,6 +35,11 @@ struct DibInfo {
   bool valid = false;
 
   explicit DibInfo(const BITMAPINFOHEADER& header);
+
+  // Whether a block of this many bytes has pixels to address: plain rows, all held. The
+  // bytes of run-length data are codes, not rows: read as pixels they would show nothing
+  // that is drawn, and written they would break the codes.
+  bool RowsAddressable(std::uint64_t blockSize) const;
 };
 
 // Whether the `size` bytes from `header` on hold a packed DIB that every reader of

@@ -40,7 +40,7 @@ void CDibData::UpdateRowTable() {
   if (!m_ppRows) return;
   const LONG height = m_pHeader->biHeight;
   const std::uint64_t rows = DibRowCount(height);
-  if (!held || info.uncompressedEnd > size) {
+  if (!held || !info.RowsAddressable(size)) {
     m_ppRows.reset();
     m_nRows = 0;
     return;

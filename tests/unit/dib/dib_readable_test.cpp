@@ -107,6 +107,27 @@ TEST_F(DibTest, ABlockIsAttachedExactlyWhenItsFileLoads) {
   }
 }
 
+// The bytes of attached run-length data are codes: no pixel is read from them or written
+// into them, so they stay codes that save and load again as the picture they are.
+TEST_F(DibTest, RunLengthCodesAreNoPixelsToAddress) {
+  test_support::ScratchDir dir;
+  const Bytes packed = Packed({"", 2, 8, BI_RLE8, 8, kRle8, true});
+  CDibData dib;
+  ASSERT_TRUE(dib.Attach(BlockOf(packed)));
+  EXPECT_EQ(dib.GetPixelValue(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(dib.GetPixel(0, 0), CLR_INVALID);
+  EXPECT_FALSE(dib.SetPixelValue(0, 0, 0));
+  EXPECT_FALSE(dib.SetPixel(1, 1, RGB(0, 0, 0)));
+  EXPECT_EQ(Bytes(reinterpret_cast<const char*>(dib.GetHeader()), packed.size()), packed);
+  ASSERT_TRUE(dib.SaveDIB((dir / "codes.bmp").c_str()));
+  CDibData again;
+  HBITMAP section = again.LoadDIB((dir / "codes.bmp").c_str());
+  ASSERT_NE(section, nullptr);
+  ::DeleteObject(section);
+  EXPECT_EQ(again.GetPixelValue(0, 0), 2u);  // the top row, coded last
+  EXPECT_EQ(again.GetPixelValue(1, 1), 1u);
+}
+
 // A header changed after the attach to one no reader takes is not saved.
 TEST_F(DibTest, AHeaderChangedPastWhatReadersTakeIsNotSaved) {
   test_support::ScratchDir dir;
