@@ -15,14 +15,10 @@ constexpr DWORD kChunk = 65536;
 
 InputFile::InputFile(const char* name) {
   if (!name || !*name) return;
-  HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A firmware file is a file on disk: a device such as /dev/zero would never end, and a
+  // FIFO would be waited on.
+  HANDLE handle = OpenRegularFileA(name, FILE_SHARE_READ);
   if (handle == INVALID_HANDLE_VALUE) return;
-  // A firmware file is a file on disk: a device such as /dev/zero would never end.
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
-    LOG_W("%s is not a regular file\n", name);
-    CloseHandle(handle);
-    return;
-  }
   m_handle = handle;
 }
 

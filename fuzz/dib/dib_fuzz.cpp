@@ -1,8 +1,10 @@
 // CDibData driven by a .bmp file image and a few choices taken from the end of the input.
-// The bytes after the file header are attached as a packed DIB, and the whole is loaded
-// as a file and dumped; whatever is taken has its pixels, colour table, conversions and
-// optimal colours exercised, and is saved and loaded again, which must give back the same
-// image. A failed assertion counts as a fault: no file may reach one.
+// The bytes after the file header are attached as a packed DIB, which must be taken
+// exactly when the file holding them loads, and the whole is loaded as a file and dumped;
+// whatever is taken has its pixels, colour table, conversions and optimal colours
+// exercised, and is saved and loaded again, plain or compressed, which must give back the
+// same image: the same pixel values when plain, the same colours either way. A failed
+// assertion counts as a fault: no file may reach one.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 namespace {
 
 std::string g_input;  // the file as given
+std::string g_block;  // the attached block as a file
 std::string g_saved;  // what SaveDIB writes
 
 // Conversions, optimal colours, the exchange with GDI bitmaps and a saved copy cost every
@@ -100,36 +103,31 @@ void Conversions(CDibData& dib, const Choices& c) {
   if (copy.GetPixelValue(0, 0) != dib.GetPixelValue(0, 0)) std::abort();
 }
 
-// The same size and depth, and the same pixels where the first has readable ones (a
-// run-length DIB attached as a block has none; its file loads decoded).
-bool SameImage(const CDibData& a, const CDibData& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.GetBitCount() != b.GetBitCount()) return false;
+// The same size, and the same colours (and, unless a compressed copy was made, the same
+// depth and pixel values) where the first has readable pixels (a run-length DIB attached
+// as a block has none; its file loads decoded).
+bool SameImage(const CDibData& a, const CDibData& b, bool compressed) {
+  if (a.GetWidth() != b.GetWidth() || DibRowCount(a.GetHeight()) != DibRowCount(b.GetHeight())) return false;
+  if (!compressed && (a.GetHeight() != b.GetHeight() || a.GetBitCount() != b.GetBitCount())) return false;
   if (a.GetCompression() == BI_RLE8 || a.GetCompression() == BI_RLE4) return true;
   const int height = static_cast<int>(DibRowCount(a.GetHeight()));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < a.GetWidth(); ++x) {
-      if (a.GetPixelValue(x, y) != b.GetPixelValue(x, y)) return false;
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+      if (!compressed && a.GetPixelValue(x, y) != b.GetPixelValue(x, y)) return false;
     }
   }
   return true;
 }
 
-// What was loaded from a file saves and loads again as the same image; what was attached
-// from a block may be refused by the load (a file reader takes less than a block), but is
-// the same image when it loads.
-void RoundTrip(CDibData& dib, const Choices& c, bool loaded) {
-  if (!dib.SaveDIB(g_saved.c_str(), nullptr, c.compress)) {
-    if (loaded) std::abort();
-    return;
-  }
+// Whatever was taken, from a file or as a block, saves and loads again as the same image.
+void RoundTrip(CDibData& dib, const Choices& c) {
+  if (!dib.SaveDIB(g_saved.c_str(), nullptr, c.compress)) std::abort();
   CDibData again;
   HBITMAP section = again.LoadDIB(g_saved.c_str());
-  if (!section) {
-    if (loaded) std::abort();
-    return;
-  }
+  if (!section) std::abort();
   ::DeleteObject(section);
-  if (!c.compress && !SameImage(dib, again)) std::abort();
+  if (!SameImage(dib, again, c.compress)) std::abort();
 }
 
 void ThroughGdi(CDibData& dib) {
@@ -140,12 +138,25 @@ void ThroughGdi(CDibData& dib) {
   }
 }
 
-void Exercise(CDibData& dib, const Choices& c, bool loaded) {
+void Exercise(CDibData& dib, const Choices& c) {
   AccessPixels(dib, c);
   if (Pixels(dib) > kPixelWork) return;
   Conversions(dib, c);
   ThroughGdi(dib);
-  RoundTrip(dib, c, loaded);
+  RoundTrip(dib, c);
+}
+
+// Whether the file holding the block (its pixels right after the colour table) loads.
+bool LoadsAsFile(const std::uint8_t* block, std::size_t size) {
+  BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(sizeof header + size), 0, 0, 0};
+  std::vector<std::uint8_t> file(sizeof header + size);
+  std::memcpy(file.data(), &header, sizeof header);
+  std::memcpy(file.data() + sizeof header, block, size);
+  WriteFile(g_block, file.data(), file.size());
+  CDibData dib;
+  HBITMAP section = dib.LoadDIB(g_block.c_str());
+  if (section) ::DeleteObject(section);
+  return section != nullptr;
 }
 
 void Attached(const std::vector<std::uint8_t>& file, const Choices& c) {
@@ -156,11 +167,13 @@ void Attached(const std::vector<std::uint8_t>& file, const Choices& c) {
   std::memcpy(DibGlobalLock(block), file.data() + sizeof(BITMAPFILEHEADER), size);
   DibGlobalUnlock(block);
   CDibData dib;
-  if (!dib.Attach(block)) {
+  const bool taken = dib.Attach(block);
+  if (taken != LoadsAsFile(file.data() + sizeof(BITMAPFILEHEADER), size)) std::abort();
+  if (!taken) {
     DibGlobalFree(block);
     return;
   }
-  Exercise(dib, c, false);
+  Exercise(dib, c);
 }
 
 void Loaded(const std::vector<std::uint8_t>& file, const Choices& c) {
@@ -170,7 +183,7 @@ void Loaded(const std::vector<std::uint8_t>& file, const Choices& c) {
   HBITMAP section = dib.LoadDIB(g_input.c_str());
   if (!section) return;
   ::DeleteObject(section);
-  Exercise(dib, c, true);
+  Exercise(dib, c);
 }
 
 }  // namespace
@@ -187,9 +200,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(pattern.data())) std::abort();
   static const std::string dir = pattern;
   g_input = dir + "/input.bmp";
+  g_block = dir + "/block.bmp";
   g_saved = dir + "/saved.bmp";
   std::atexit([] {
     std::remove(g_input.c_str());
+    std::remove(g_block.c_str());
     std::remove(g_saved.c_str());
     std::remove(dir.c_str());
   });

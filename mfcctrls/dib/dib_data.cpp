@@ -105,15 +105,13 @@ BOOL CDibData::Attach(HGLOBAL hDib) {
     DibGlobalUnlock(hDib);
     return fail(error);
   };
-  if (header->biSize != sizeof(BITMAPINFOHEADER)) return refuse(ERROR_INVALID_PARAMETER);
-
+  // A block is taken only as the readers of its file would take it, so that whatever is
+  // attached can be saved and loaded again.
+  if (!DibBlockReadable(header, size)) return refuse(ERROR_INVALID_PARAMETER);
   const DibInfo info(*header);
-  if (!info.valid || info.endOffset > size) return refuse(ERROR_INVALID_PARAMETER);
   // The rows of an uncompressed DIB are addressed wherever the header puts them, whatever
-  // image size it claims; a run-length DIB gets rows only when its block holds them.
-  const bool uncompressed = info.compression == BI_RGB || info.compression == BI_BITFIELDS;
-  const bool rows_held = info.uncompressedEnd <= size;
-  if (uncompressed && !rows_held) return refuse(ERROR_INVALID_PARAMETER);
+  // image size it claims; a run-length DIB has none (LoadDIB decodes a file's first).
+  const bool rows_held = info.RowsAddressable(size);
 
   const std::uint64_t rows = DibRowCount(header->biHeight);
   if (rows_held) {

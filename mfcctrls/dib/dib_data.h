@@ -5,11 +5,14 @@
 // traces its entry and result through MyTrace.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "mfcctrls/dib/dib_info.h"
 #include "platform/afx/afx_gdiobj.h"
 #include "platform/afx/afx_runtime.h"
+#include "platform/gdi/image_file.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/global_memory.h"
 
@@ -109,8 +112,8 @@ class CDibData : public CObject {
   HGLOBAL m_hDib = nullptr;
   BITMAPINFOHEADER* m_pHeader = nullptr;
   BYTE* m_pBits = nullptr;
-  // Null also while a run-length DIB's block does not hold its rows uncompressed: then no
-  // pixel can be addressed.
+  // Null also for run-length data, whose bytes are codes (DibInfo::RowsAddressable): then
+  // no pixel can be addressed.
   std::unique_ptr<BYTE*[]> m_ppRows;
   std::uint64_t m_nRows = 0;  // entries of m_ppRows
   RGBQUAD* m_pColorTable = nullptr;
@@ -136,3 +139,6 @@ void DumpColorTable(const BITMAPINFOHEADER* header, std::size_t size);
 void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size);
 // The same with the pixel data at bitsAt bytes from the header (a file's pixel offset).
 void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size, std::size_t bitsAt);
+// DumpDibFile of a file already read, `read` saying how the reading went: LoadDIB dumps
+// the very bytes it goes on to load.
+void DumpDibFileRead(platform::gdi::ImageFileRead read, const std::vector<std::uint8_t>& file, BOOL full);

@@ -12,7 +12,6 @@
 #include "platform/afx/afx_debug.h"
 #include "platform/gdi/dib_layout.h"
 #include "platform/gdi/image_file.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/types/winerror.h"
 
@@ -85,9 +84,15 @@ void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size, std::size_t b
 void CDibData::DumpDibFile(LPCSTR path, BOOL full) {
   if (!path) return;
   std::vector<std::uint8_t> file;
-  switch (platform::gdi::ReadImageFile(platform::kernel::NativePath(path), &file)) {
+  const platform::gdi::ImageFileRead read = platform::gdi::ReadImageFile(path, &file);
+  DumpDibFileRead(read, file, full);
+}
+
+void DumpDibFileRead(platform::gdi::ImageFileRead read, const std::vector<std::uint8_t>& file, BOOL full) {
+  switch (read) {
     case platform::gdi::ImageFileRead::Read: break;
-    case platform::gdi::ImageFileRead::NotRead: TRACE("\nDumpDibFile() : CFileException\n\n"); return;
+    case platform::gdi::ImageFileRead::NotRead:
+    case platform::gdi::ImageFileRead::NotRegular: TRACE("\nDumpDibFile() : CFileException\n\n"); return;
     case platform::gdi::ImageFileRead::TooLarge: ::SetLastError(ERROR_OUTOFMEMORY); return;
   }
   // Nothing is read of a file too short to hold both headers.

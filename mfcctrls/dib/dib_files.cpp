@@ -89,13 +89,15 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
     return nullptr;
   };
   if (!path) return fail(ERROR_INVALID_PARAMETER);
-  DumpDibFile(path, FALSE);
+  // The file is read once, for the dump and the load: a file swapped in between is never
+  // dumped as one and loaded as another, and one that is refused is refused once.
+  std::vector<std::uint8_t> file;
+  const platform::gdi::ImageFileRead read = platform::gdi::ReadImageFile(path, &file);
+  DumpDibFileRead(read, file, FALSE);
   if (m_pHeader) return fail(ERROR_ALREADY_INITIALIZED);
 
   MyTrace(0, "Reading file\n");
-  std::vector<std::uint8_t> file;
-  if (platform::gdi::ReadImageFile(platform::kernel::NativePath(path), &file) != platform::gdi::ImageFileRead::Read ||
-      file.size() < sizeof(BITMAPFILEHEADER)) {
+  if (read != platform::gdi::ImageFileRead::Read || file.size() < sizeof(BITMAPFILEHEADER)) {
     MyTrace(0, "File Exception\n");
     return fail(ERROR_SUCCESS);
   }
@@ -210,9 +212,10 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD crea
   }
 
   // The sizes come from the shared layout, and they are written only when the block holds
-  // them: a header changed since the attach never has the file read past the block.
+  // them: a header changed since the attach never has the file read past the block. What
+  // is written is what a load takes again, judged as the attach judges a block.
   const DibInfo info(*dib->GetHeader());
-  if (!info.valid || info.endOffset > ::GlobalSize(dib->m_hDib) ||
+  if (info.endOffset > ::GlobalSize(dib->m_hDib) || !DibBlockReadable(dib->GetHeader(), info.endOffset) ||
       std::uint64_t{info.endOffset} + sizeof(BITMAPFILEHEADER) > 0xFFFFFFFFu) {
     return fail(ERROR_INVALID_PARAMETER);
   }

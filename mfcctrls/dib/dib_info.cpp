@@ -39,3 +39,17 @@ DibInfo::DibInfo(const BITMAPINFOHEADER& header) {
   maskOffset = static_cast<DWORD>(layout.mask_offset);
   colorTableOffset = static_cast<DWORD>(layout.color_table_offset);
 }
+
+bool DibInfo::RowsAddressable(std::uint64_t blockSize) const {
+  return valid && compression != BI_RLE8 && compression != BI_RLE4 && uncompressedEnd <= blockSize;
+}
+
+bool DibBlockReadable(const BITMAPINFOHEADER* header, std::uint64_t size) {
+  if (!header || size < sizeof(BITMAPINFOHEADER) || header->biSize != sizeof(BITMAPINFOHEADER)) return false;
+  const DibInfo info(*header);
+  if (!info.valid || info.endOffset > size) return false;
+  const platform::gdi::DibHeaderFields fields = platform::gdi::DibHeaderOf(*header);
+  const auto* pixels = reinterpret_cast<const std::uint8_t*>(header) + info.bitsOffset;
+  return platform::gdi::CheckDibData(fields, platform::gdi::LayoutDib(fields), pixels, size - info.bitsOffset) ==
+         platform::gdi::DibDataError::None;
+}

@@ -35,7 +35,19 @@ struct DibInfo {
   bool valid = false;
 
   explicit DibInfo(const BITMAPINFOHEADER& header);
+
+  // Whether a block of this many bytes has pixels to address: plain rows, all held. The
+  // bytes of run-length data are codes, not rows: read as pixels they would show nothing
+  // that is drawn, and written they would break the codes.
+  bool RowsAddressable(std::uint64_t blockSize) const;
 };
+
+// Whether the `size` bytes from `header` on hold a packed DIB that every reader of
+// bitmaps takes: a 40-byte info header whose layout is valid, all of that layout within
+// the bytes, and pixel data that the file reader's own test passes (plain rows whole,
+// run-length codes that end within their length). Attach takes only such a block and
+// SaveDIB writes only such bytes, so whatever was attached or saved loads again.
+bool DibBlockReadable(const BITMAPINFOHEADER* header, std::uint64_t size);
 
 // |height| without overflow for INT_MIN.
 std::uint64_t DibRowCount(LONG height);

@@ -40,7 +40,7 @@ void CDibData::UpdateRowTable() {
   if (!m_ppRows) return;
   const LONG height = m_pHeader->biHeight;
   const std::uint64_t rows = DibRowCount(height);
-  if (!held || info.uncompressedEnd > size) {
+  if (!held || !info.RowsAddressable(size)) {
     m_ppRows.reset();
     m_nRows = 0;
     return;
@@ -115,7 +115,10 @@ COLORREF CDibData::GetPixel(int x, int y) const {
   const DWORD value = GetPixelValue(x, y);
   if (value == kNoPixel) return CLR_INVALID;
   if (m_wBitCount <= 8) {
-    if (!m_pColorTable || value >= m_nColors) return CLR_INVALID;
+    // The drawing layer fills a table shorter than the depth's with black, so an index
+    // past it is drawn black and a copy made through it (a compressed save) holds black
+    // there: it reads as black here too, and every conversion keeps what is shown.
+    if (!m_pColorTable || value >= m_nColors) return RGB(0, 0, 0);
     const RGBQUAD& c = m_pColorTable[value];
     return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
   }

@@ -32,23 +32,13 @@ Fields ReadFields(const std::uint8_t* h, std::size_t size) {
   return f;
 }
 
-// What the drawing layer cannot draw, over and above what the layout refuses.
-BmpError CheckDrawable(const DibHeaderFields& f) {
-  switch (DrawRefusal(f)) {
-    case DibDrawRefusal::None: return BmpError::None;
-    case DibDrawRefusal::Size: return BmpError::BadSize;
-    case DibDrawRefusal::Depth: return BmpError::BadDepth;
-    case DibDrawRefusal::Compression: return BmpError::BadCompression;
-  }
-  return BmpError::BadSize;
-}
-
 BmpError LayoutError(DibLayoutError error) {
   switch (error) {
     case DibLayoutError::None: return BmpError::None;
     case DibLayoutError::BadHeaderSize: return BmpError::BadHeaderSize;
     case DibLayoutError::BadSize: return BmpError::BadSize;
     case DibLayoutError::BadDepth: return BmpError::BadDepth;
+    case DibLayoutError::BadCompression: return BmpError::BadCompression;
     case DibLayoutError::BadColorTable: return BmpError::BadColorTable;
     case DibLayoutError::TooLarge: return BmpError::TooLarge;
   }
@@ -70,11 +60,9 @@ BmpError LocateParts(const std::uint8_t* data, std::size_t size, bool drawable, 
   if (!KnownHeaderSize(header_size)) return BmpError::BadHeaderSize;
   if (size - 14 < header_size) return BmpError::TooShort;
   parts->fields = ReadFields(data + 14, size - 14);
-  if (drawable) {
-    if (BmpError e = CheckDrawable(parts->fields.dib); e != BmpError::None) return e;
-  }
   parts->layout = LayoutDib(parts->fields.dib);
   if (!parts->layout.Valid()) return LayoutError(parts->layout.error);
+  if (drawable && !Drawable(parts->fields.dib)) return BmpError::BadDepth;
   if (14 + parts->layout.bits_offset > size) {
     return parts->layout.color_count != 0 ? BmpError::BadColorTable : BmpError::TooShort;
   }
@@ -146,9 +134,13 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
   }
 
   const std::uint8_t* pixels = data + parts.pixels;
-  if (f.dib.compression == BI_RLE8 || f.dib.compression == BI_RLE4) {
-    std::uint64_t length = f.dib.size_image ? f.dib.size_image : available;
-    if (length > available) return BmpError::TruncatedPixels;
+  switch (CheckDibData(f.dib, layout, pixels, available)) {
+    case DibDataError::None: break;
+    case DibDataError::Truncated: return BmpError::TruncatedPixels;
+    case DibDataError::BadRunLength: return BmpError::BadRunLength;
+  }
+  if (RunLengthData(f.dib)) {
+    const std::uint64_t length = RunLengthBytes(f.dib, layout, available);
     DibDescription dib;
     dib.width = static_cast<int>(f.dib.width);
     dib.height = static_cast<int>(layout.rows);
@@ -156,9 +148,8 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
     dib.compression = f.dib.compression;
     dib.stride = static_cast<std::int64_t>(layout.stride);
     dib.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
-    if (!DecodeRle(dib, pixels, static_cast<std::size_t>(length), &image_out.bits)) return BmpError::BadRunLength;
+    if (!DecodeRle(dib, pixels, static_cast<std::size_t>(length), &image_out.bits)) return BmpError::TooLarge;
   } else {
-    if (layout.row_bytes > available) return BmpError::TruncatedPixels;
     try {
       image_out.bits.assign(pixels, pixels + layout.row_bytes);
     } catch (const std::bad_alloc&) {

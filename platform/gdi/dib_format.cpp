@@ -7,6 +7,7 @@
 #include "platform/gdi/bitmap_object.h"
 #include "platform/gdi/dib_layout.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/rle_codes.h"
 
 namespace platform::gdi {
 namespace {
@@ -35,20 +36,7 @@ std::vector<std::uint32_t> PaletteTable(const DeviceContext* dc) {
 
 int DefaultTableEntries(int bpp) { return bpp <= 8 ? 1 << bpp : 0; }
 
-DibDrawRefusal DrawRefusal(const DibHeaderFields& f) {
-  if (f.width < 1 || f.height == 0 || f.height == INT32_MIN || f.planes != 1) return DibDrawRefusal::Size;
-  if (f.bit_count != 1 && f.bit_count != 4 && f.bit_count != 8 && f.bit_count != 16 && f.bit_count != 24 && f.bit_count != 32) {
-    return DibDrawRefusal::Depth;
-  }
-  const bool top_down = f.height < 0;
-  switch (f.compression) {
-    case BI_RGB: return DibDrawRefusal::None;
-    case BI_RLE8: return f.bit_count == 8 && !top_down ? DibDrawRefusal::None : DibDrawRefusal::Compression;
-    case BI_RLE4: return f.bit_count == 4 && !top_down ? DibDrawRefusal::None : DibDrawRefusal::Compression;
-    case BI_BITFIELDS: return f.bit_count == 16 || f.bit_count == 32 ? DibDrawRefusal::None : DibDrawRefusal::Compression;
-    default: return DibDrawRefusal::Compression;
-  }
-}
+bool Drawable(const DibHeaderFields& header) { return header.bit_count != 2; }
 
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out) {
   if (!info || !out) return Refuse();
@@ -64,7 +52,7 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
   }
   fields.planes = std::max<std::uint32_t>(fields.planes, 1);  // callers that leave it 0 mean one plane
   const DibLayout layout = LayoutDib(fields);
-  if (!layout.Valid() || DrawRefusal(fields) != DibDrawRefusal::None) return Refuse();
+  if (!layout.Valid() || !Drawable(fields)) return Refuse();
   DibDescription d;
   d.header_size = header_size;
   d.width = static_cast<int>(fields.width);
@@ -135,19 +123,11 @@ bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t 
     return false;
   }
   const bool four = dib.compression == BI_RLE4;
-  const auto width = static_cast<std::uint64_t>(dib.width);
-  const auto height = static_cast<std::uint64_t>(dib.height);
   const auto stride = static_cast<std::uint64_t>(dib.stride);
-  // The position stays within the image: x at most the width, y (the scan line, counted
-  // from the bottom) at most the height, where nothing more is drawn.
-  std::uint64_t x = 0;
-  std::uint64_t y = 0;
-  // Draws the pixels of a run that fall inside the line and moves past the rest at no
-  // cost, so that each pixel is written once at most whatever the codes say.
-  auto run = [&](std::uint64_t count, auto pixel) {
+  // Each pixel is written once at most, whatever the codes say.
+  auto draw = [&](std::uint64_t x, std::uint64_t y, std::uint64_t count, auto pixel) {
     std::uint8_t* row = out->data() + stride * y;
-    const std::uint64_t drawn = std::min(count, width - x);
-    for (std::uint64_t k = 0; k < drawn; ++k) {
+    for (std::uint64_t k = 0; k < count; ++k) {
       const std::uint64_t column = x + k;
       const auto value = static_cast<std::uint8_t>(pixel(k));
       if (!four) {
@@ -158,38 +138,9 @@ bool DecodeRle(const DibDescription& dib, const std::uint8_t* data, std::size_t 
         row[column / 2] = static_cast<std::uint8_t>((row[column / 2] & 0x0F) | (value & 0xF) << 4);
       }
     }
-    x += drawn;
   };
-  std::size_t i = 0;
-  while (i + 2 <= size && y < height) {
-    const int count = data[i];
-    const int value = data[i + 1];
-    i += 2;
-    if (count > 0) {
-      run(static_cast<std::uint64_t>(count), [&](std::uint64_t k) { return !four ? value : (k & 1) ? value & 0xF : value >> 4; });
-      continue;
-    }
-    if (value == 0) {  // end of line
-      x = 0;
-      ++y;
-    } else if (value == 1) {  // end of bitmap
-      return true;
-    } else if (value == 2) {  // delta
-      if (i + 2 > size) return false;
-      x = std::min<std::uint64_t>(x + data[i], width);
-      y = std::min<std::uint64_t>(y + data[i + 1], height);
-      i += 2;
-    } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
-      const std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : static_cast<std::size_t>(value);
-      if (i + bytes > size) return false;
-      const std::uint8_t* pixels = data + i;
-      run(static_cast<std::uint64_t>(value), [&](std::uint64_t k) {
-        return !four ? pixels[k] : (k & 1) ? pixels[k / 2] & 0xF : pixels[k / 2] >> 4;
-      });
-      i += bytes + (bytes & 1);
-    }
-  }
-  return true;
+  return WalkRleCodes(four, static_cast<std::uint64_t>(dib.width), static_cast<std::uint64_t>(dib.height), data, size,
+                      draw);
 }
 
 }  // namespace platform::gdi

@@ -26,16 +26,12 @@ struct DibDescription {
   PixelFormat format;
 };
 
-// Why this layer cannot draw a DIB, over and above what the DIB layout refuses
-// (dib_layout.h): a width below 1, a height of 0 or INT32_MIN, or planes other than 1
-// (Size); a depth other than 1, 4, 8, 16, 24 or 32 bits (Depth); RLE at the wrong depth or
-// top-down, bit fields at other than 16 or 32 bits, or an unknown compression
-// (Compression). The first found, in that order; None when it can be drawn.
-enum class DibDrawRefusal { None, Size, Depth, Compression };
-DibDrawRefusal DrawRefusal(const DibHeaderFields& header);
+// Whether this layer can draw a DIB whose layout the DIB layout (dib_layout.h) takes: all
+// but 2 bits per pixel.
+bool Drawable(const DibHeaderFields& header);
 
 // Fills out from a BITMAPINFO in memory; false (ERROR_INVALID_PARAMETER) for a header
-// the DIB layout refuses or this layer cannot draw (DrawRefusal).
+// the DIB layout refuses or this layer cannot draw (Drawable).
 // DIB_PAL_COLORS tables index the palette selected into dc (the default one without).
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out);
 

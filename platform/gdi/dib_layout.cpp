@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/gdi/bitmap_object.h"
+#include "platform/gdi/rle_codes.h"
 
 namespace platform::gdi {
 namespace {
@@ -21,6 +22,19 @@ std::uint32_t U32(const std::uint8_t* p) {
 
 bool ExactDepth(std::uint64_t bits) {
   return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Run-length data only at its own depth and with rows from the bottom (its codes run up
+// the image), bit fields only where a pixel is a 16- or 32-bit word; no other encoding is
+// read. A core header has no compression field: its rows are plain.
+bool CompressionFits(const DibHeaderFields& header) {
+  switch (header.compression) {
+    case BI_RGB: return true;
+    case BI_RLE8: return header.bit_count == 8 && header.height > 0;
+    case BI_RLE4: return header.bit_count == 4 && header.height > 0;
+    case BI_BITFIELDS: return header.bit_count == 16 || header.bit_count == 32;
+    default: return false;
+  }
 }
 
 DibLayout Refused(DibLayoutError error) {
@@ -77,12 +91,13 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   constexpr std::int64_t kMaxLong = std::numeric_limits<std::int32_t>::max();
   // A DIB has one plane: more would have readers disagree about the depth, as the header's
   // bit count or as planes x bits.
-  if (header.width < 1 || header.width > kMaxLong || header.height < -kMaxLong || header.height > kMaxLong ||
-      header.planes != 1) {
+  if (header.width < 1 || header.width > kMaxLong || header.height == 0 || header.height < -kMaxLong ||
+      header.height > kMaxLong || header.planes != 1) {
     return Refused(DibLayoutError::BadSize);
   }
   const std::uint64_t bits = header.bit_count;
   if (!ExactDepth(bits)) return Refused(DibLayoutError::BadDepth);
+  if (!core && !CompressionFits(header)) return Refused(DibLayoutError::BadCompression);
 
   DibLayout l;
   l.bits = static_cast<std::uint32_t>(bits);
@@ -93,8 +108,7 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   l.row_bytes = l.stride * l.rows;
   // Run-length data is as long as the header says; plain rows take their full size
   // whatever it says, so that no reader or writer cuts off the last rows.
-  const bool encoded = !core && header.compression != BI_RGB && header.compression != BI_BITFIELDS;
-  if (encoded) {
+  if (RunLengthData(header)) {
     l.image_size = header.size_image != 0 ? header.size_image : l.row_bytes;
   } else {
     l.image_size = std::max<std::uint64_t>(header.size_image, l.row_bytes);
@@ -116,6 +130,27 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   l.end_offset = l.bits_offset + l.image_size;
   if (l.end_offset > std::numeric_limits<std::uint32_t>::max()) return Refused(DibLayoutError::TooLarge);
   return l;
+}
+
+bool RunLengthData(const DibHeaderFields& header) {
+  return header.header_size != sizeof(BITMAPCOREHEADER) &&
+         (header.compression == BI_RLE8 || header.compression == BI_RLE4);
+}
+
+std::uint64_t RunLengthBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available) {
+  return header.size_image != 0 ? layout.image_size : std::min(layout.image_size, available);
+}
+
+DibDataError CheckDibData(const DibHeaderFields& header, const DibLayout& layout, const std::uint8_t* pixels,
+                          std::uint64_t available) {
+  if (!RunLengthData(header)) return layout.row_bytes <= available ? DibDataError::None : DibDataError::Truncated;
+  const std::uint64_t length = RunLengthBytes(header, layout, available);
+  if (length > available) return DibDataError::Truncated;
+  auto nothing = [](std::uint64_t, std::uint64_t, std::uint64_t, auto) {};
+  return WalkRleCodes(header.compression == BI_RLE4, static_cast<std::uint64_t>(header.width), layout.rows, pixels,
+                      static_cast<std::size_t>(length), nothing)
+             ? DibDataError::None
+             : DibDataError::BadRunLength;
 }
 
 std::optional<std::uint64_t> FilePixelOffset(std::uint32_t file_offset, const DibLayout& layout,

@@ -33,11 +33,13 @@ DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header);
 
 enum class DibLayoutError {
   None,
-  BadHeaderSize,  // neither a core header nor one of 40 bytes or more
-  BadSize,        // a width below 1, a height whose magnitude no LONG holds, or planes other than 1
-  BadDepth,       // bits per pixel other than 1, 2, 4, 8, 16, 24 or 32
-  BadColorTable,  // more colours than the depth has
-  TooLarge,       // rows beyond the bitmap limit, or offsets beyond 32 bits
+  BadHeaderSize,   // neither a core header nor one of 40 bytes or more
+  BadSize,         // a width below 1, a height of 0 or one whose magnitude no LONG holds, or planes other than 1
+  BadDepth,        // bits per pixel other than 1, 2, 4, 8, 16, 24 or 32
+  BadCompression,  // an unknown compression, run-length data at another depth than its own or with
+                   // rows from the top, or bit fields at other than 16 or 32 bits per pixel
+  BadColorTable,   // more colours than the depth has
+  TooLarge,        // rows beyond the bitmap limit, or offsets beyond 32 bits
 };
 
 struct DibLayout {
@@ -62,6 +64,29 @@ struct DibLayout {
 
 // Offsets count from the start of the header.
 DibLayout LayoutDib(const DibHeaderFields& header);
+
+// Whether the pixel data is run-length codes (RLE8 or RLE4) rather than plain rows.
+bool RunLengthData(const DibHeaderFields& header);
+
+// The bytes of run-length data that are read when `available` bytes follow the pixel
+// offset: the layout's image size (the header's, or the rows' size when it gives none),
+// or fewer when fewer follow and the header gives none. So a block in memory, the file
+// saved from it and that file read again all take the same codes.
+std::uint64_t RunLengthBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available);
+
+enum class DibDataError {
+  None,
+  Truncated,     // fewer bytes than the rows, or than the image size of run-length data
+  BadRunLength,  // run-length codes that end inside an absolute run or a delta
+};
+
+// Whether the `available` bytes at `pixels` hold the pixel data of a DIB whose layout is
+// valid: its plain rows whole, or as many bytes of run-length codes as the header
+// declares, codes that end within what is read of them (RunLengthBytes). The readers of
+// files and of blocks in memory ask this of the same bytes, so a block one of them takes,
+// saved as a file, the other takes too.
+DibDataError CheckDibData(const DibHeaderFields& header, const DibLayout& layout, const std::uint8_t* pixels,
+                          std::uint64_t available);
 
 // Where the pixels of a file of `file_size` bytes start, counted from the start of the
 // file, when its file header gives `file_offset` and its packed headers and table end at

@@ -1,31 +1,60 @@
 #include "platform/gdi/image_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 
-namespace platform::gdi {
+#include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
+#include "platform/types/winerror.h"
 
-ImageFileRead ReadImageFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return ImageFileRead::NotRead;
+namespace platform::gdi {
+namespace {
+
+// A handle closed when the scope ends.
+class ReadHandle {
+ public:
+  explicit ReadHandle(HANDLE handle) : m_handle(handle) {}
+  ~ReadHandle() {
+    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+  }
+  ReadHandle(const ReadHandle&) = delete;
+  ReadHandle& operator=(const ReadHandle&) = delete;
+  HANDLE Get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
+
+}  // namespace
+
+ImageFileRead ReadImageFile(const char* path, std::vector<std::uint8_t>* bytes) {
+  ReadHandle file(OpenRegularFileA(path, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  if (file.Get() == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_BAD_FILE_TYPE ? ImageFileRead::NotRegular : ImageFileRead::NotRead;
+  }
+  // A file already too long is refused without reading it; one that grows past the limit
+  // while it is read is caught below.
+  LARGE_INTEGER length{};
+  if (GetFileSizeEx(file.Get(), &length) && length.QuadPart > kMaxImageFileBytes) return ImageFileRead::TooLarge;
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::vector<std::uint8_t> read;
   try {
-    while (file) {
+    for (;;) {
       const std::size_t at = read.size();
       // One byte beyond the limit tells a file that is too long from one that just fits.
       const std::size_t room = static_cast<std::size_t>(kMaxImageFileBytes) + 1 - at;
       if (room == 0) return ImageFileRead::TooLarge;
       read.resize(at + std::min(kChunk, room));
-      file.read(reinterpret_cast<char*>(read.data() + at), static_cast<std::streamsize>(read.size() - at));
-      read.resize(at + static_cast<std::size_t>(file.gcount()));
+      DWORD got = 0;
+      if (!ReadFile(file.Get(), read.data() + at, static_cast<DWORD>(read.size() - at), &got, nullptr)) {
+        return ImageFileRead::NotRead;
+      }
+      read.resize(at + got);
+      if (got == 0) break;
     }
   } catch (const std::bad_alloc&) {
     return ImageFileRead::TooLarge;
   }
-  if (!file.eof()) return ImageFileRead::NotRead;
-  if (read.size() > static_cast<std::size_t>(kMaxImageFileBytes)) return ImageFileRead::TooLarge;
   *bytes = std::move(read);
   return ImageFileRead::Read;
 }

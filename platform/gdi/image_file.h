@@ -1,11 +1,12 @@
 // Reading an image file whole, with the one size limit every reader of bitmap and picture
-// files shares (LoadImageA, CDibData's load and dumps, CEnBitmap's pictures). The file is
-// read to its end in one pass, never to a length measured beforehand, so a file that
-// grows or shrinks meanwhile is read as it then is and can never make a size wrap.
+// files shares (LoadImageA, CDibData's load and dumps, CEnBitmap's pictures). Only a
+// regular file is read: a FIFO, a directory or a device under the name is refused at once
+// with a warning entry, never waited on. The file is read to its end in one pass, never to
+// a length measured beforehand, so a file that grows or shrinks meanwhile is read as it
+// then is and can never make a size wrap.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/gdi/bitmap_object.h"
@@ -17,11 +18,12 @@ constexpr std::int64_t kMaxImageFileBytes = kMaxBitmapBytes + (std::int64_t{1} <
 
 enum class ImageFileRead {
   Read,
-  NotRead,   // no such file, or it cannot be read
-  TooLarge,  // longer than kMaxImageFileBytes
+  NotRead,     // no such file, or it cannot be read
+  NotRegular,  // not a regular file (the warning entry says so)
+  TooLarge,    // longer than kMaxImageFileBytes
 };
 
-// `path` is the system's own path (Windows separators already mapped).
-ImageFileRead ReadImageFile(const std::string& path, std::vector<std::uint8_t>* bytes);
+// `path` is the system's own path; Windows separators are taken as '/'.
+ImageFileRead ReadImageFile(const char* path, std::vector<std::uint8_t>* bytes);
 
 }  // namespace platform::gdi

@@ -17,13 +17,6 @@ using namespace platform::gdi;
 
 namespace {
 
-// Windows paths from the program ("tmp\x.bmp") name the same files with '/'.
-std::string NativePath(const char* path) {
-  std::string native = path;
-  std::replace(native.begin(), native.end(), '\\', '/');
-  return native;
-}
-
 HBITMAP MakeBitmap(const bmp::BmpImage& image, int cx, int cy, UINT flags) {
   const BITMAPINFOHEADER& h = image.Header();
   const int width = h.biWidth;
@@ -69,9 +62,10 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   const std::vector<std::uint8_t>* data = &bytes;
   if (flags & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
-    switch (ReadImageFile(NativePath(name), &bytes)) {
+    switch (ReadImageFile(name, &bytes)) {
       case ImageFileRead::Read: break;
       case ImageFileRead::NotRead: return SetLastError(ERROR_FILE_NOT_FOUND), nullptr;
+      case ImageFileRead::NotRegular: return SetLastError(ERROR_BAD_FILE_TYPE), nullptr;
       case ImageFileRead::TooLarge: return SetLastError(ERROR_NOT_ENOUGH_MEMORY), nullptr;
     }
   } else {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/kernel/diagnostics.h"
 #include "platform/kernel/error_codes.h"
 #include "platform/kernel/file_object.h"
 #include "platform/kernel/path_openers.h"
@@ -203,12 +204,32 @@ void CompleteOverlapped(OVERLAPPED* overlapped, DWORD status, DWORD bytes) {
 
 using namespace platform::kernel;
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flags, HANDLE) {
+namespace {
+
+// Regular files only, or files and devices (not directories, FIFOs or sockets).
+enum class Kinds { Files, RegularOnly };
+
+// Whether a node of this type is opened: FIFOs and sockets never are (pipes are reached
+// through their own openers) and neither are directories, which open(2) takes for reading.
+bool Opened(mode_t mode, Kinds kinds) {
+  if (kinds == Kinds::RegularOnly) return S_ISREG(mode);
+  return !S_ISDIR(mode) && !S_ISFIFO(mode) && !S_ISSOCK(mode);
+}
+
+HANDLE OpenFile(LPCSTR name, DWORD access, DWORD share, DWORD creation, DWORD flags, Kinds kinds) {
+  // A node of another kind is refused with this.
+  const DWORD wrong_kind = kinds == Kinds::RegularOnly ? ERROR_BAD_FILE_TYPE : ERROR_ACCESS_DENIED;
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  if (PathOpener opener = FindPathOpener(name)) return opener(name, access, share, creation, flags);
+  if (PathOpener opener = FindPathOpener(name)) {
+    if (kinds == Kinds::RegularOnly) {
+      SetLastError(wrong_kind);
+      return INVALID_HANDLE_VALUE;
+    }
+    return opener(name, access, share, creation, flags);
+  }
 
   std::string path = NativePath(name);
   if (path.empty()) {
@@ -219,16 +240,20 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  struct stat st {};
+  // A device is not even opened when a look shows one: opening some has effects of its own.
+  // The type that counts is the opened descriptor's, below.
+  if (kinds == Kinds::RegularOnly && ::stat(path.c_str(), &st) == 0 && !Opened(st.st_mode, kinds)) {
+    SetLastError(wrong_kind);
+    return INVALID_HANDLE_VALUE;
+  }
   bool existed = false;
   int fd = OpenByDisposition(path, OpenFlags(access, flags), creation, &existed);
   if (fd < 0) return INVALID_HANDLE_VALUE;
 
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    // A directory is not a file (open(2) would accept it for reading), and neither is a
-    // FIFO or socket: devices and pipes are reached through their own openers.
+  if (::fstat(fd, &st) != 0 || !Opened(st.st_mode, kinds)) {
     ::close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(wrong_kind);
     return INVALID_HANDLE_VALUE;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -249,6 +274,21 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   bool report_existing = existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS);
   SetLastError(report_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD flags, HANDLE) {
+  return OpenFile(name, access, share, creation, flags, Kinds::Files);
+}
+
+HANDLE OpenRegularFileA(LPCSTR name, DWORD share) {
+  HANDLE file = OpenFile(name, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, Kinds::RegularOnly);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_BAD_FILE_TYPE) {
+    platform::Diagnose('W', __LINE__, __FILE__, "%s is not a regular file\n", name);
+    SetLastError(ERROR_BAD_FILE_TYPE);
+  }
+  return file;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD n, LPDWORD done, LPOVERLAPPED overlapped) {

@@ -86,6 +86,13 @@ void CompleteOverlapped(OVERLAPPED* overlapped, DWORD status, DWORD bytes);
 // one. Succeeds with ERROR_ALREADY_EXISTS when CREATE_ALWAYS or OPEN_ALWAYS found the file.
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES attributes, DWORD creation, DWORD flags,
                    HANDLE template_file);
+// CreateFileA(name, GENERIC_READ, share, OPEN_EXISTING) for a file read as data (an
+// image, a firmware file): a regular file only. Anything else under the name (a FIFO, a
+// directory, a device, a path a registered opener serves) is refused at once with
+// ERROR_BAD_FILE_TYPE and the warning entry "%s is not a regular file\n": the open never
+// waits on a FIFO, and the type judged is the opened descriptor's, so nothing can be
+// swapped in between the look and the open.
+HANDLE OpenRegularFileA(LPCSTR name, DWORD share);
 // read(2)/write(2) until done; with an OVERLAPPED record on a file, pread/pwrite at its
 // offset, completed before the call returns (a read at the end fails with ERROR_HANDLE_EOF).
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD n, LPDWORD done, LPOVERLAPPED overlapped);

@@ -122,6 +122,46 @@ TEST_F(DibTest, RunLengthFilesLoadDecoded) {
   }
 }
 
+// An index past a short colour table has one colour wherever it is looked at: read,
+// drawn by the section made of it, converted, and saved and loaded again, plain or
+// compressed. The drawing layer fills the table up with black, so black it is.
+TEST_F(DibTest, AnIndexPastAShortColourTableIsBlackEverywhere) {
+  test_support::ScratchDir dir;
+  CDibData dib;
+  const std::vector<RGBQUAD> colours = {{0, 0, 255, 0}, {0, 255, 0, 0}};  // red, green
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 2, .height = 1, .bits = 8, .clrUsed = 2, .colours = colours})));
+  ASSERT_TRUE(dib.SetPixelValue(0, 0, 5));
+  ASSERT_TRUE(dib.SetPixelValue(1, 0, 1));
+  EXPECT_EQ(dib.GetPixel(0, 0), RGB(0, 0, 0));
+
+  HBITMAP section = dib.CreateDIBitmap();
+  ASSERT_NE(section, nullptr);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, section);
+  EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(dc, 1, 0), RGB(0, 255, 0));
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(section);
+
+  for (WORD bits : {4, 24}) {
+    std::unique_ptr<CDibData> converted = dib.GetConvertedDIB(bits);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->GetPixel(0, 0), RGB(0, 0, 0)) << bits;
+  }
+  for (BOOL compress : {FALSE, TRUE}) {
+    SCOPED_TRACE(compress);
+    const std::string path = dir / "short.bmp";
+    ASSERT_TRUE(dib.SaveDIB(path.c_str(), nullptr, compress));
+    CDibData again;
+    section = again.LoadDIB(path.c_str());
+    ASSERT_NE(section, nullptr);
+    ::DeleteObject(section);
+    EXPECT_EQ(again.GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(again.GetPixel(1, 0), RGB(0, 255, 0));
+  }
+}
+
 // An image size below what the rows take (8 bytes for three rows of 4) does not cut the
 // last row off the saved file: it loads again as the same picture.
 TEST_F(DibTest, PlainRowsAreSavedWholeWhateverTheImageSizeSays) {

@@ -54,14 +54,14 @@ TEST_F(DibTest, OptimalColoursStayWithinTheMaximum) {
   EXPECT_EQ(dib.GetOptimalColors(all, 20, 8), 20u);
 }
 
-TEST_F(DibTest, UnreadablePixelsCountAsWhite) {
-  // Index 3 lies outside a two-colour table.
+TEST_F(DibTest, AnIndexPastTheTableIsQuantizedAsDrawn) {
+  // Index 3 lies outside a two-colour table: it is drawn black, and counts so.
   CDibData dib;
-  ASSERT_TRUE(dib.Attach(MakeDib({.width = 1, .height = 1, .bits = 8, .clrUsed = 2, .colours = {{0, 0, 0, 0}, {1, 1, 1, 0}}})));
+  ASSERT_TRUE(dib.Attach(MakeDib({.width = 1, .height = 1, .bits = 8, .clrUsed = 2, .colours = {{9, 9, 9, 0}, {1, 1, 1, 0}}})));
   dib.SetPixelValue(0, 0, 3);
   RGBQUAD table[4] = {};
   ASSERT_EQ(dib.GetOptimalColors(table, 4, 8), 1u);
-  EXPECT_TRUE(SameColour(table[0], RGBQUAD{255, 255, 255, 0}));
+  EXPECT_TRUE(SameColour(table[0], RGBQUAD{0, 0, 0, 0}));
 }
 
 TEST_F(DibTest, OptimalColoursRefuseWhatTheyCannotServe) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "common/firmware/firmware_file.h"
 #include "common/firmware/image_conversion.h"
+#include "common/log/log.h"
 #include "common/version/version.h"
 #include "support/scratch_dir.h"
 #include "support/log_capture.h"
@@ -111,11 +114,17 @@ TEST(FileVersions, CoreAndImageFilesAsVersions) {
 }
 
 TEST(FileVersions, DevicesAreNotReadAsFirmwareFiles) {
+  LogInit(LogGetState());  // the log takes the platform layer's warnings, as in the program
   test_support::LogCapture log;
   // /dev/zero never ends and never holds the marker: read as a file, the search for it
-  // would never return.
-  ASSERT_FALSE(firmware::InputFile("/dev/zero").IsOpen());
-  EXPECT_TRUE(log.Has('W', "/dev/zero is not a regular file\n"));
+  // would never return. A FIFO would be waited on.
+  ScratchDir dir;
+  const std::string fifo = dir / "user.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+    ASSERT_FALSE(firmware::InputFile(path.c_str()).IsOpen());
+    EXPECT_TRUE(log.Has('W', path + " is not a regular file\n")) << path;
+  }
   char text[firmware::kVersionTextSize] = "keep";
   EXPECT_FALSE(ExtractVersionString("/dev/zero", text));
   EXPECT_STREQ(text, "");

@@ -276,6 +276,32 @@ TEST_F(Files, RegisteredPrefixesGoToTheirOpener) {
   CloseHandle(h);
 }
 
+// Files read as data are regular files: nothing else under the name is opened, not even
+// through an opener registered for its prefix.
+TEST_F(Files, OnlyRegularFilesOpenAsData) {
+  ScratchDir::Write(dir / "data.bin", "abc");
+  HANDLE h = OpenRegularFileA(Win(dir / "data.bin").c_str(), FILE_SHARE_READ);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  char buffer[4];
+  DWORD done = 0;
+  EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ(done, 3u);
+  CloseHandle(h);
+
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  bool opened = false;
+  platform::kernel::RegisterPathOpener("\\\\.\\datadev\\", [&opened](const std::string&, DWORD, DWORD, DWORD, DWORD) {
+    opened = true;
+    return INVALID_HANDLE_VALUE;
+  });
+  const std::string paths[] = {dir / "pipe", dir.Path(), "/dev/null", "\\\\.\\datadev\\x"};
+  for (const std::string& path : paths) {
+    EXPECT_EQ(OpenRegularFileA(path.c_str(), FILE_SHARE_READ), INVALID_HANDLE_VALUE) << path;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FILE_TYPE)) << path;
+  }
+  EXPECT_FALSE(opened);
+}
+
 TEST_F(Files, DirectoriesAndTheCurrentDirectory) {
   std::string sub = Win(dir / "sub");
   EXPECT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
