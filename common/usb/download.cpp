@@ -15,6 +15,7 @@
 #include "platform/kernel/file_info.h"
 #include "platform/kernel/files.h"
 #include "usbinterface.h"
+#include "platform/kernel/regular_stream.h"
 
 using namespace usbpacket;
 
@@ -204,7 +205,7 @@ DWORD UsbInterface::DumpFileHex(const char* source, const char* target) {
     LOG_I("Error opening %s\n", target);
     return 0;
   }
-  std::FILE* in = std::fopen(platform::kernel::NativePath(source).c_str(), "rb");
+  std::FILE* in = platform::kernel::OpenRegularStream(platform::kernel::NativePath(source).c_str());
   if (!in) {
     LOG_I("Error opening %s\n", source);
     std::fclose(out);

@@ -9,6 +9,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/time.h"
 #include "usbinterface.h"
+#include "platform/kernel/regular_stream.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ BOOL UsbInterface::GetLog(DWORD argument) {
     LOG_I("Error opening %s\n", target);
     return FALSE;
   }
-  std::FILE* in = std::fopen(platform::kernel::NativePath(kFetchedLog).c_str(), "r");
+  std::FILE* in = platform::kernel::OpenRegularStream(platform::kernel::NativePath(kFetchedLog).c_str());
   if (!in) {
     LOG_I("Error opening .\\tmp\\log.tmp\n");
     std::fclose(out);

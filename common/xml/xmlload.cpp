@@ -11,6 +11,7 @@
 #include "common/xml/xmlparser.h"
 #include "common/xml/xmlstreams.h"
 #include "common/xml/xmltrace.h"
+#include "platform/kernel/regular_stream.h"
 
 bool xml::Open(const char* file, DWORD maxContents, int maxLevel, DWORD stop) {
   // Parts of the tree left in its first file would be read from this one, at the first
@@ -84,7 +85,7 @@ bool xml::LoadElementFromBuffer(const char* name, const char* text, DWORD length
 }
 
 bool xml::LoadElementFromFile(const char* name, const char* file) {
-  std::FILE* stream = std::fopen(file, "rbe");
+  std::FILE* stream = platform::kernel::OpenRegularStream(file);
   if (!stream) {
     LOG_W("Error reading xmlfile %s\n", file);
     return false;

@@ -4,9 +4,10 @@
 
 #include "common/log/log.h"
 #include "common/xml/xmltrace.h"
+#include "platform/kernel/regular_stream.h"
 
 std::shared_ptr<XmlSourceFile> XmlSourceFile::Open(const char* name) {
-  std::FILE* file = std::fopen(name, "rbe");
+  std::FILE* file = platform::kernel::OpenRegularStream(name);
   if (!file) return nullptr;
   auto source = std::make_shared<XmlSourceFile>();
   source->m_file.reset(file);
