@@ -3,26 +3,17 @@
 // never waited on.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <string>
 
 #include "mfcctrls/dib/dib_data.h"
 #include "mfcctrls/enbitmap/picture.h"
 #include "platform/kernel/debug_output.h"
-#include "support/diagnostic_capture.h"
-#include "support/fifo_guard.h"
-#include "support/scratch_dir.h"
+#include "support/file_kinds.h"
 
 namespace {
 
-struct Reader {
-  const char* name;
-  std::function<bool(const std::string&)> reads;  // true when it took the path as an image
-};
-
-const Reader kReaders[] = {
+const std::vector<test_support::FileReader> kReaders = {
     {"LoadImageA",
      [](const std::string& path) {
        HANDLE image = ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
@@ -47,23 +38,6 @@ const Reader kReaders[] = {
     {"CPicture::FromFile", [](const std::string& path) { return CPicture::FromFile(path.c_str()) != nullptr; }},
 };
 
-TEST(ImageFileKinds, OnlyRegularFilesAreRead) {
-  test_support::ScratchDir dir;
-  const std::string fifo = dir / "pipe.bmp";
-  const std::string folder = dir / "folder.bmp";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
-    for (const Reader& reader : kReaders) {
-      SCOPED_TRACE(std::string(reader.name) + " " + path);
-      test_support::DiagnosticCapture diagnostics;
-      bool read = true;
-      // No writer ever comes to the FIFO: a reader that opened it as a file would wait.
-      EXPECT_TRUE(test_support::ReturnsWithoutWaitingOn(fifo, [&] { read = reader.reads(path); }));
-      EXPECT_FALSE(read);
-      EXPECT_TRUE(diagnostics.Has('W', path + " is not a regular file\n"));
-    }
-  }
-}
+TEST(ImageFileKinds, OnlyRegularFilesAreRead) { test_support::ExpectOnlyRegularFilesRead(kReaders, ".bmp"); }
 
 }  // namespace
