@@ -8,26 +8,15 @@
 #include "common/fileutil/working_file.h"
 #include "common/log/log.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
 
 namespace {
 
-// A handle closed when the scope ends.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : m_handle(handle) {}
-  FileHandle(const char* name, DWORD access, DWORD share, DWORD creation)
-      : FileHandle(CreateFileA(name, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~FileHandle() {
-    if (IsOpen()) CloseHandle(m_handle);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return m_handle; }
+using platform::kernel::ScopedHandle;
 
- private:
-  HANDLE m_handle;
-};
+HANDLE OpenExisting(const char* name, DWORD access, DWORD share) {
+  return CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 bool ReadAll(HANDLE file, std::vector<BYTE>* bytes) {
   DWORD high = 0;
@@ -73,12 +62,12 @@ char* GetFileBaseName(const char* path, char* out) {
 }
 
 int FileExists(const char* name) {
-  FileHandle file(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ScopedHandle file(OpenExisting(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
   return file.IsOpen() ? 1 : 0;
 }
 
 DWORD GetFileSizeByName(const char* name) {
-  FileHandle file(name, GENERIC_READ, 0, OPEN_EXISTING);
+  ScopedHandle file(OpenExisting(name, GENERIC_READ, 0));
   if (!file.IsOpen()) {
     LOG_I("Could not open %s\n", name);
     return 0;
@@ -88,7 +77,7 @@ DWORD GetFileSizeByName(const char* name) {
 }
 
 bool ReadWholeFile(const char* name, DWORD share, std::vector<BYTE>* bytes) {
-  FileHandle file(name, GENERIC_READ, share, OPEN_EXISTING);
+  ScopedHandle file(OpenExisting(name, GENERIC_READ, share));
   if (!file.IsOpen()) return false;
   try {
     return ReadAll(file.Get(), bytes);
@@ -99,12 +88,12 @@ bool ReadWholeFile(const char* name, DWORD share, std::vector<BYTE>* bytes) {
 }
 
 int CompareFiles(const char* a, const char* b) {
-  FileHandle first(a, GENERIC_READ, 0, OPEN_EXISTING);
+  ScopedHandle first(OpenExisting(a, GENERIC_READ, 0));
   if (!first.IsOpen()) {
     LOG_I("Could not open %s\n", a);
     return 0;
   }
-  FileHandle second(b, GENERIC_READ, 0, OPEN_EXISTING);
+  ScopedHandle second(OpenExisting(b, GENERIC_READ, 0));
   if (!second.IsOpen()) {
     LOG_I("Could not open %s\n", b);
     return 0;
@@ -128,7 +117,7 @@ int TrimFileToTail(const char* name, DWORD max_size, DWORD keep) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   DWORD size = 0;
   {
-    FileHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
+    ScopedHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
     if (!file.IsOpen()) {
       LOG_W("Could not open the file %u\n", GetLastError());
       LOG_W("Could not open the file %s\n", name);
@@ -143,18 +132,18 @@ int TrimFileToTail(const char* name, DWORD max_size, DWORD keep) {
   try {
     bytes.reserve(size);
   } catch (const std::bad_alloc&) {
-    FileHandle emptied(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
+    ScopedHandle emptied(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
     LOG_W("Could allocate mem for file %s\n", name);
     return 0;
   }
   {
-    FileHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
+    ScopedHandle file(OpenWorkingFile(name, GENERIC_READ, share, OPEN_EXISTING));
     if (file.IsOpen()) ReadAll(file.Get(), &bytes);
   }
   LOG_T("Read %u from %s\n", static_cast<DWORD>(bytes.size()), name);
   // Never read before the buffer when the file holds fewer bytes than are to be kept.
   DWORD tail = std::min<DWORD>(keep, static_cast<DWORD>(bytes.size()));
-  FileHandle file(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
+  ScopedHandle file(OpenWorkingFile(name, GENERIC_WRITE, share, CREATE_ALWAYS));
   DWORD written = 0;
   if (file.IsOpen()) WriteFile(file.Get(), bytes.data() + (bytes.size() - tail), tail, &written, nullptr);
   LOG_T("Wrote %u to %s\n", written, name);

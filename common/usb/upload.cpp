@@ -15,6 +15,7 @@
 #include "platform/clock/clock.h"
 #include "platform/kernel/file_info.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
 #include "usbinterface.h"
 
 using namespace usbpacket;
@@ -31,14 +32,6 @@ DWORD UploadLimit(DWORD packets, const char* machineName) {
   ULONGLONG limit = static_cast<ULONGLONG>(packets) * 640 / 25 + 500;
   return static_cast<DWORD>(std::min<ULONGLONG>(limit, 0x7FFFFFFF));
 }
-
-// Closes a file handle when it goes out of scope.
-struct FileHandle {
-  HANDLE handle;
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
 
 }  // namespace
 
@@ -63,13 +56,13 @@ DWORD UsbInterface::Upload(const char* pcFile, const char* machineName) {
   if (!pcFile) return kTransferLocalError;
   const char* lDestName = machineName ? machineName : pcFile;
   if (std::strlen(lDestName) > kFileNameChars) return kTransferNameTooLong;
-  FileHandle file{CreateFileA(pcFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
-  if (file.handle == INVALID_HANDLE_VALUE) {
+  platform::kernel::ScopedHandle file(CreateFileA(pcFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.IsOpen()) {
     LOG_I("Error opening %s\n", pcFile);
     return kTransferLocalError;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.handle, &info)) {
+  if (!GetFileInformationByHandle(file.Get(), &info)) {
     LOG_I("Error getting fileinfo %s\n", pcFile);
     return kTransferLocalError;
   }
@@ -99,14 +92,13 @@ DWORD UsbInterface::Upload(const char* pcFile, const char* machineName) {
     t_usbpacket& data = packets[i + 2];
     BuildData(&data, static_cast<WORD>(i));
     DWORD got = 0;
-    if (!ReadFile(file.handle, data.bytes + kPayload, kDataPayloadSize, &got, nullptr)) {
+    if (!ReadFile(file.Get(), data.bytes + kPayload, kDataPayloadSize, &got, nullptr)) {
       LOG_I("Error reading file \n");
       return kTransferLocalError;
     }
     crc = Crc32Continue(data.bytes + kPayload, got, crc);
   }
-  CloseHandle(file.handle);
-  file.handle = INVALID_HANDLE_VALUE;
+  file.Close();
   packets[0].Put32(kHeaderCrc, crc);
   DWORD start = GetTickCount();
 

@@ -8,28 +8,9 @@
 #include "platform/types/winerror.h"
 
 namespace platform::gdi {
-namespace {
-
-// A handle closed when the scope ends.
-class ReadHandle {
- public:
-  explicit ReadHandle(HANDLE handle) : m_handle(handle) {}
-  ~ReadHandle() {
-    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  }
-  ReadHandle(const ReadHandle&) = delete;
-  ReadHandle& operator=(const ReadHandle&) = delete;
-  HANDLE Get() const { return m_handle; }
-
- private:
-  HANDLE m_handle;
-};
-
-}  // namespace
-
 ImageFileRead ReadImageFile(const char* path, std::vector<std::uint8_t>* bytes) {
-  ReadHandle file(OpenRegularFileA(path, FILE_SHARE_READ | FILE_SHARE_WRITE));
-  if (file.Get() == INVALID_HANDLE_VALUE) {
+  platform::kernel::ScopedHandle file(OpenRegularFileA(path, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  if (!file.IsOpen()) {
     return GetLastError() == ERROR_BAD_FILE_TYPE ? ImageFileRead::NotRegular : ImageFileRead::NotRead;
   }
   // A file already too long is refused without reading it; one that grows past the limit

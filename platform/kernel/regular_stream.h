@@ -5,10 +5,9 @@
 
 namespace platform::kernel {
 
-// fopen(path, "rb") with close-on-exec for a regular file. Anything else under the path
-// (a FIFO, a directory, a device) is refused at once: null, errno EINVAL and the warning
-// entry "%s is not a regular file\n". The open never waits on a FIFO, and the type judged
-// is the opened descriptor's. Null with errno set when the open fails.
+// A stream reading the file OpenRegularFileA opens: a regular file only, anything else
+// refused at once with its warning entry and never waited on. Null, with the last error
+// set, when the file cannot be opened.
 std::FILE* OpenRegularStream(const char* path);
 
 }  // namespace platform::kernel
