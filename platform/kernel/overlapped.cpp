@@ -94,8 +94,8 @@ bool CompleteRequest(IoRequest& request, DWORD error) {
   if (request.routine) {
     queued = request.issuer->Post(
         {request.routine, error, request.done, ov, std::move(request.listener), static_cast<int>(request.kind)});
-  } else if (ov->hEvent) {
-    SetEvent(ov->hEvent);
+  } else if (request.event) {
+    request.event->Set();
   }
   Completions& c = TheCompletions();
   std::lock_guard<std::mutex> hold(c.lock);
@@ -165,6 +165,10 @@ void AsyncStream::UpdateWatchLocked() {
 DWORD AsyncStream::Submit(IoRequest request) {
   if (TransferPause pause = TheTransferPauses().before_submit.load()) pause();
   const bool overlapped = request.overlapped != nullptr;
+  // Taken now, while the record is sure to be there; an hEvent that names no event is
+  // never set, as SetEvent would refuse it.
+  if (overlapped && !request.routine && request.overlapped->hEvent)
+    request.event = LookupAs<EventObject>(request.overlapped->hEvent);
   DWORD started;
   {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -221,7 +225,11 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
         continue;
       }
       OnCancelLocked(*it);
-      if (!ended || !ended->Holds(it->overlapped)) CompleteLocked(*it, error);
+      if (!ended || !ended->Holds(it->overlapped)) {
+        CompleteLocked(*it, error);
+      } else if (it->event) {
+        it->event->Set();  // the record is gone; a thread waiting on the event is not
+      }
       it = queue->erase(it);
     }
   }

@@ -6,7 +6,8 @@
 //
 // OVERLAPPED::Internal holds STATUS_PENDING while a transfer runs, 0 when it succeeded and
 // kOverlappedErrorBit | the error code when it failed; InternalHigh holds the bytes moved.
-// The Ex calls leave hEvent to the caller and never touch it.
+// The event a transfer sets is the one hEvent names as it starts; the Ex calls leave hEvent
+// to the caller and never touch it.
 #pragma once
 
 #include <poll.h>
@@ -34,6 +35,8 @@ namespace platform::kernel {
 
 constexpr ULONG_PTR kOverlappedErrorBit = 0xC0000000u;
 
+class EventObject;
+
 // One transfer in progress.
 struct IoRequest {
   enum class Kind { Read, Write, Connect };
@@ -43,7 +46,11 @@ struct IoRequest {
   DWORD length = 0;
   DWORD done = 0;  // bytes moved so far (transfers that gather several messages)
   OVERLAPPED* overlapped = nullptr;
-  LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;  // null: signal overlapped->hEvent
+  LPOVERLAPPED_COMPLETION_ROUTINE routine = nullptr;  // null: signal event
+  // Without a routine: the event hEvent named when the transfer started, held here so it is
+  // set even when the record is gone by the end (on the stack of a thread that has ended)
+  // or its handle closed. Null when there is none.
+  std::shared_ptr<EventObject> event;
   std::shared_ptr<ApcQueue> issuer;                    // the thread that gets the routine
   // Told on the issuing thread right after the routine has had the result (requests with
   // a routine only).
@@ -91,11 +98,13 @@ class AsyncStream : public StreamObject,
   ~AsyncStream() override;
   // Starts a transfer, on the issuing thread. ERROR_SUCCESS: it finished at once (its
   // completion is already delivered); ERROR_IO_PENDING: queued; ERROR_INVALID_HANDLE once
-  // the handle is closed; any other code: refused, nothing delivered.
+  // the handle is closed; any other code: refused, nothing delivered. Takes the request's
+  // event from its record.
   DWORD Submit(IoRequest request);
   // Cancels the pending transfers of one thread (all threads when none is given): each
   // completes with ERROR_OPERATION_ABORTED before this returns. For a thread that ends,
-  // ended is its stack: the records there are left alone (see thread_transfers.h).
+  // ended is its stack: the records there are left alone, only their events are set (see
+  // thread_transfers.h).
   void Cancel(std::optional<std::thread::id> thread, const ThreadStack* ended = nullptr);
 
   // Submits a request and blocks until it finishes (transfers without an OVERLAPPED).
@@ -145,7 +154,7 @@ class AsyncStream : public StreamObject,
   // Retries pending requests in order and updates the watch. Under m_lock.
   void ProgressLocked();
   // Ends the pending transfers of one thread (all when none is given) with error; those
-  // whose record lies on the stack of an ended thread are only dropped.
+  // whose record lies on the stack of an ended thread only have their event set.
   void AbortLocked(std::optional<std::thread::id> thread, DWORD error, const ThreadStack* ended = nullptr);
   // Under m_lock: re-reads WantEvents after a change of state.
   void UpdateWatchLocked();

@@ -1,8 +1,9 @@
 // What a thread has in flight: the queue of its completion routines and the streams that
 // hold its overlapped transfers. A thread's transfers end with it, as on the platform we
 // mirror: as it ends (its thread_local objects go), each one still pending completes with
-// ERROR_OPERATION_ABORTED (its OVERLAPPED record says so and its event is set, unless the
-// record is on the thread's own stack) and its routine, which could only run on that
+// ERROR_OPERATION_ABORTED: its event is set, and its OVERLAPPED record says so unless the
+// record is on the thread's own stack (the event is the one taken when the transfer
+// started, so the record is not read either); its routine, which could only run on that
 // thread, is dropped with those queued already. Nothing is written into its buffers
 // afterwards, and a transfer another thread starts on the handle no longer waits behind
 // one of the ended thread's.

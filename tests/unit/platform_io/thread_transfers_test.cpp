@@ -1,7 +1,9 @@
 // Transfers and the threads around them: a thread that ends takes its transfers with it,
 // and a transfer started while another thread closes the handle is either refused or
 // completed, never left pending.
+#include <alloca.h>
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <atomic>
 #include <cstring>
@@ -101,6 +103,72 @@ TEST_F(ThreadTransfersTest, AThreadThatEndsTakesItsPendingReadsWithIt) {
     EXPECT_EQ(worker_buffer[0], 0xEE);
     EXPECT_EQ(std::memcmp(worker_buffer, worker_buffer + 1, sizeof worker_buffer - 1), 0);
   }
+}
+
+// A transfer that signals an event, started on a worker thread.
+enum class Transfer { Read, Connect };
+struct EventTransfer {
+  Transfer transfer;
+  HANDLE handle;
+  HANDLE event;
+  bool close_event;  // the worker closes the event's handle before it ends
+};
+
+// Starts the transfer with its record and buffer in this frame and returns with it
+// pending. What a returned frame held is soon overwritten: here it is scribbled over, and
+// poisoned so that a sanitizer build reports any later touch of it. The function is not
+// instrumented, so its return leaves the poison in place.
+__attribute__((noinline, no_sanitize_address)) void LeavePendingInFrame(const EventTransfer& t) {
+  struct {
+    BYTE buffer[100];
+    OVERLAPPED ov;
+  } frame{};
+  frame.ov.hEvent = t.event;
+  EXPECT_FALSE(t.transfer == Transfer::Read ? ReadFile(t.handle, frame.buffer, sizeof frame.buffer, nullptr, &frame.ov)
+                                            : ConnectNamedPipe(t.handle, &frame.ov));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+  if (t.close_event) {
+    EXPECT_TRUE(CloseHandle(t.event));
+  }
+  auto* bytes = reinterpret_cast<volatile BYTE*>(&frame);  // stores the compiler keeps
+  for (std::size_t i = 0; i < sizeof frame; ++i) bytes[i] = 0xCD;
+  ASAN_POISON_MEMORY_REGION(&frame, sizeof frame);
+}
+
+// The same, with the frame well below this one, so the frames that end the thread never
+// reach it (they would take the poison off).
+__attribute__((noinline, no_sanitize_address)) void LeavePendingDeepOnStack(EventTransfer t) {
+  auto* pad = static_cast<volatile BYTE*>(alloca(32768));
+  pad[0] = 0;
+  LeavePendingInFrame(t);
+  pad[1] = 0;
+}
+
+// A worker starts a transfer that signals an event, with its record on its own stack, and
+// ends; another thread waits on the event meanwhile. The event is set as the transfer is
+// cancelled, though the record is gone by then. An event handle closed meanwhile does not
+// stop it: the waiter already waits on the event itself.
+TEST_F(ThreadTransfersTest, AnEndingThreadsTransferSetsItsEventThoughItsRecordIsGone) {
+  HANDLE listening = CreateServer("\\\\.\\pipe\\tppipe01");  // no client: a connect waits
+  ASSERT_NE(listening, INVALID_HANDLE_VALUE);
+  for (EventTransfer t : {EventTransfer{Transfer::Read, m_pipe, nullptr, false},
+                          EventTransfer{Transfer::Read, m_pipe, nullptr, true},
+                          EventTransfer{Transfer::Connect, listening, nullptr, false}}) {
+    SCOPED_TRACE(std::string(t.transfer == Transfer::Read ? "ReadFile" : "ConnectNamedPipe") +
+                 (t.close_event ? ", event handle closed" : ""));
+    t.event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    DWORD waited = WAIT_FAILED;
+    std::thread waiter([&] { waited = WaitForSingleObject(t.event, 60000); });
+    Sleep(1);  // on the frozen clock, passes once the waiter waits
+
+    std::thread(LeavePendingDeepOnStack, t).join();
+    waiter.join();
+
+    // On the frozen clock a wait that nothing ends times out instead of hanging.
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    if (!t.close_event) CloseHandle(t.event);
+  }
+  CloseHandle(listening);
 }
 
 // A reader thread that reads once a round while the test's thread closes the handle. Its
