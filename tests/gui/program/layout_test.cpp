@@ -6,6 +6,8 @@
 //
 // The message box's template (1111) is left out: the box sizes its controls to the
 // message when it opens. Edit fields are left out: they scroll their text.
+//
+// No control stands over another unless a group box holds it.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -331,6 +333,57 @@ TEST(ProgramLayout, EveryTextFitsItsControlOrIsNamedAsCutByTheLayout) {
     for (const auto& named : kCutByLayout)
       EXPECT_TRUE(found.count(named)) << "named as cut but fits: dialog " << std::get<0>(named) << " control "
                                       << std::get<1>(named) << " \"" << std::get<2>(named) << "\"";
+  });
+}
+
+bool IsGroupBox(HWND control) {
+  return ClassOf(control) == "Button" && (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Whether group is a group box whose rectangle holds inner.
+bool Holds(HWND group, const RECT& outer, const RECT& inner) {
+  RECT both;
+  UnionRect(&both, &outer, &inner);
+  return IsGroupBox(group) && EqualRect(&both, &outer);
+}
+
+// The controls of a dialog that share pixels where no group box holds the other: of two
+// that overlap, the one above paints over the other.
+std::vector<std::string> Overlaps(HWND dialog, UINT id) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (dynamic_cast<CZvGenericChildDialog*>(CWnd::FromHandlePermanent(child))) continue;  // checked on its own
+    if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;  // placeholders
+    RECT r;
+    GetWindowRect(child, &r);
+    controls.emplace_back(child, r);
+  }
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      const auto& [a, ra] = controls[i];
+      const auto& [b, rb] = controls[j];
+      RECT common;
+      if (!IntersectRect(&common, &ra, &rb) || Holds(a, ra, rb) || Holds(b, rb, ra)) continue;
+      std::ostringstream out;
+      out << "dialog " << id << ": control " << GetDlgCtrlID(a) << " and control " << GetDlgCtrlID(b) << " share "
+          << common.right - common.left << " x " << common.bottom - common.top << " pixels";
+      found.push_back(out.str());
+    }
+  }
+  return found;
+}
+
+TEST(ProgramLayout, NoControlOverlapsAnotherUnlessAGroupBoxHoldsIt) {
+  RunScenario({.machine_plugged = false}, [](Program& p) {
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "the program started"));
+    for (const In& where : kDialogs) {
+      HWND dialog = p.Window(where);
+      ASSERT_NE(dialog, nullptr) << TemplateOf(where);
+      std::vector<std::string> found;
+      p.OnProgramThread([&] { found = Overlaps(dialog, TemplateOf(where)); });
+      for (const std::string& overlap : found) ADD_FAILURE() << overlap;
+    }
   });
 }
 
