@@ -25,7 +25,8 @@ DialogTemplate DealViewerTemplate() {
   AddHand(t, IDC_VIEWER_WEST_FIRST, 0, 52, 54);
   t.items.push_back(GroupBox(IDC_STATIC, "", 58, 46, 66, 60));
   // One line each: the viewer picks a size that fits rather than wrapping a number away.
-  // As high as a line of the dialog's font and 12 units apart: none reaches the next.
+  // As high as a line of the dialog's font, so the full size fills the label and a
+  // smaller one is centred on the same middle; 12 units apart, none reaches the next.
   const std::pair<int, short> centre[] = {
       {IDC_VIEWER_TITLE, 53}, {IDC_VIEWER_TEXT_1, 64}, {IDC_VIEWER_TEXT_2, 76}, {IDC_VIEWER_TEXT_3, 88}};
   for (const auto& [id, y] : centre) t.items.push_back(Label(id, "", 64, y, 54, 8, SS_LEFTNOWORDWRAP));
