@@ -27,9 +27,10 @@ DialogTemplate DealMenuTemplate() {
       EditField(IDC_DEAL_COPIES, 228, 24, 42, 12),
       ReadOnlyField(IDC_DEAL_SUMMARY, 228, 36, 90, 72),
       // One line each: the page picks a size that fits rather than wrapping the numbers away.
+      // Each ends where the next begins, the last where Reset begins.
       Label(IDC_DEAL_LARGE_1, "", 228, 120, 96, 24, SS_LEFTNOWORDWRAP),
-      Label(IDC_DEAL_LARGE_2, "", 228, 141, 96, 24, SS_LEFTNOWORDWRAP),
-      Label(IDC_DEAL_LARGE_3, "", 228, 162, 96, 24, SS_LEFTNOWORDWRAP),
+      Label(IDC_DEAL_LARGE_2, "", 228, 144, 96, 24, SS_LEFTNOWORDWRAP),
+      Label(IDC_DEAL_LARGE_3, "", 228, 168, 96, 24, SS_LEFTNOWORDWRAP),
       PushButton(IDC_DEAL_RESET, "Reset", 228, 192, 84, 30),
       PushButton(IDC_DEAL_START, "Start", 228, 228, 84, 30),
       GroupBox(IDC_STATIC, "Just dealt", 0, 187, 222, 71),

@@ -15,7 +15,8 @@ class CFittingFonts {
   CFittingFonts(LPCTSTR face, int largestTenths, int smallestTenths);
   ~CFittingFonts();
 
-  // Shows text on label in the largest size that fits; the smallest size when none does.
+  // Shows text on label in the largest size that fits, the smallest size when none does,
+  // on one line centred in the label's height.
   void SetText(CWnd& label, LPCTSTR text);
   // The size SetText would choose.
   int FittingSize(CWnd& label, LPCTSTR text);

@@ -6,7 +6,14 @@
 //
 // The message box's template (1111) is left out: the box sizes its controls to the
 // message when it opens. Edit fields are left out: they scroll their text.
+//
+// No control stands over another unless a group box holds it, and the labels that size
+// their font to their text are read off the screen with their widest texts: the text
+// whole inside its label, centred in its height, and nothing else painted over it.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,6 +26,7 @@
 #include "mfcctrls/controls/fitting_fonts.h"
 #include "mfcctrls/dialogs/genericchilddialog.h"
 #include "mfcctrls/foobutton/foobutton.h"
+#include "platform/display/headless.h"
 #include "platform/kits/html_render.h"
 #include "platform/kits/xhtml_static.h"
 #include "scenario_steps.h"
@@ -99,6 +107,22 @@ void SetCentreText(CDealViewer& viewer, int id, const std::string& text) {
   for (int i = 0; i < 4; ++i)
     if (kOrder[i] == id) texts[i] = text.c_str();
   viewer.SetTexts(texts[0], texts[1], texts[2], texts[3]);
+}
+
+// Whether the control sizes its font to its text: a large label or a centre text.
+bool IsFittedLabel(UINT dialog, HWND control) {
+  return IsLargeLabel(dialog, GetDlgCtrlID(control)) || CentreTextViewer(dialog, control) != nullptr;
+}
+
+// Shows text on a fitted label as its page does: through the viewer, or in the size the
+// deal menu picks for its large labels.
+void SetFittedText(UINT dialog, HWND control, const std::string& text) {
+  if (CDealViewer* viewer = CentreTextViewer(dialog, control)) {
+    SetCentreText(*viewer, GetDlgCtrlID(control), text);
+    return;
+  }
+  static CFittingFonts fonts("Verdana", Page_DealMenu::kLargeLabelTenths, Page_DealMenu::kLargeLabelSmallestTenths);
+  fonts.SetText(*CWnd::FromHandle(control), text.c_str());
 }
 
 std::vector<std::string> ProgramTexts(UINT dialog, int id) {
@@ -189,14 +213,10 @@ class LayoutCheck {
     CWnd* object = CWnd::FromHandlePermanent(control);
     for (const std::string& text : texts) {
       if (text.empty()) continue;
-      if (CDealViewer* viewer = CentreTextViewer(dialog, control)) {
-        SetCentreText(*viewer, id, text);
-        StaticText(dialog, id, control, style, text, size);
-      } else if (IsLargeLabel(dialog, id)) {
+      if (IsFittedLabel(dialog, control)) {
         // As the page shows it: the size it picks, then the text in that font.
-        static CFittingFonts fonts("Verdana", Page_DealMenu::kLargeLabelTenths, Page_DealMenu::kLargeLabelSmallestTenths);
-        fonts.SetText(*object, text.c_str());
-        Check(dialog, id, text, Extent(control, text, DT_SINGLELINE | DT_NOPREFIX), size);
+        SetFittedText(dialog, control, text);
+        StaticText(dialog, id, control, style, text, size);
       } else if (auto* html = dynamic_cast<CXHTMLStatic*>(object)) {
         Html(dialog, id, *html, size);
       } else if (dynamic_cast<FooButton*>(object)) {
@@ -331,6 +351,205 @@ TEST(ProgramLayout, EveryTextFitsItsControlOrIsNamedAsCutByTheLayout) {
     for (const auto& named : kCutByLayout)
       EXPECT_TRUE(found.count(named)) << "named as cut but fits: dialog " << std::get<0>(named) << " control "
                                       << std::get<1>(named) << " \"" << std::get<2>(named) << "\"";
+  });
+}
+
+bool IsGroupBox(HWND control) {
+  return ClassOf(control) == "Button" && (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Whether group is a group box whose rectangle holds inner.
+bool Holds(HWND group, const RECT& outer, const RECT& inner) {
+  RECT both;
+  UnionRect(&both, &outer, &inner);
+  return IsGroupBox(group) && EqualRect(&both, &outer);
+}
+
+// The controls of a dialog that share pixels where no group box holds the other: of two
+// that overlap, the one above paints over the other.
+std::vector<std::string> Overlaps(HWND dialog, UINT id) {
+  std::vector<std::pair<HWND, RECT>> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (dynamic_cast<CZvGenericChildDialog*>(CWnd::FromHandlePermanent(child))) continue;  // checked on its own
+    if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;  // placeholders
+    RECT r;
+    GetWindowRect(child, &r);
+    controls.emplace_back(child, r);
+  }
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      const auto& [a, ra] = controls[i];
+      const auto& [b, rb] = controls[j];
+      RECT common;
+      if (!IntersectRect(&common, &ra, &rb) || Holds(a, ra, rb) || Holds(b, rb, ra)) continue;
+      std::ostringstream out;
+      out << "dialog " << id << ": control " << GetDlgCtrlID(a) << " and control " << GetDlgCtrlID(b) << " share "
+          << common.right - common.left << " x " << common.bottom - common.top << " pixels";
+      found.push_back(out.str());
+    }
+  }
+  return found;
+}
+
+TEST(ProgramLayout, NoControlOverlapsAnotherUnlessAGroupBoxHoldsIt) {
+  RunScenario({.machine_plugged = false}, [](Program& p) {
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "the program started"));
+    for (const In& where : kDialogs) {
+      HWND dialog = p.Window(where);
+      ASSERT_NE(dialog, nullptr) << TemplateOf(where);
+      std::vector<std::string> found;
+      p.OnProgramThread([&] { found = Overlaps(dialog, TemplateOf(where)); });
+      for (const std::string& overlap : found) ADD_FAILURE() << overlap;
+    }
+  });
+}
+
+// --- Fitted labels as the screen shows them
+
+using Pixels = std::vector<std::uint32_t>;
+
+// The control's client area in screen coordinates.
+RECT ClientOnScreen(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The screen's pixels inside r, row by row.
+Pixels ScreenPixels(const RECT& r) {
+  const Pixels screen = platform::display::headless::Screen();
+  const LONG width = GetSystemMetrics(SM_CXSCREEN);
+  const LONG height = GetSystemMetrics(SM_CYSCREEN);
+  Pixels pixels;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      pixels.push_back(x >= 0 && y >= 0 && x < width && y < height ? screen[static_cast<std::size_t>(y * width + x)] : 0);
+  return pixels;
+}
+
+// The box around the pixels that differ from background; empty when none does.
+RECT InkBox(const Pixels& pixels, LONG width, std::uint32_t background) {
+  constexpr LONG kNone = std::numeric_limits<LONG>::max();
+  RECT box{kNone, kNone, -kNone, -kNone};
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] == background) continue;
+    const LONG x = static_cast<LONG>(i % static_cast<std::size_t>(width));
+    const LONG y = static_cast<LONG>(i / static_cast<std::size_t>(width));
+    box = RECT{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+  }
+  return box.left == kNone ? RECT{} : box;
+}
+
+// A label's face: the colour most of its pixels have.
+std::uint32_t Face(const Pixels& pixels) {
+  if (pixels.empty()) return 0;
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t pixel : pixels) ++counts[pixel];
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// Where the text's ink stands when drawn alone and unclipped in the control's font,
+// relative to the top-left corner of its line; line gets the line's size.
+RECT LineInk(HWND control, const std::string& text, SIZE* line) {
+  *line = Extent(control, text, DT_SINGLELINE | DT_NOPREFIX);
+  constexpr int kMargin = 8;  // room for strokes that reach outside the line
+  const int width = line->cx + 2 * kMargin;
+  const int height = line->cy + 2 * kMargin;
+  HDC window_dc = GetDC(control);
+  HDC dc = CreateCompatibleDC(window_dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(window_dc, width, height);
+  HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  HGDIOBJ old_font = SelectObject(dc, FontOf(control));
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  RECT at{kMargin, kMargin, width, height};
+  DrawTextA(dc, text.c_str(), -1, &at, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  Pixels pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old_font);
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(control, window_dc);
+  RECT box = InkBox(pixels, width, RGB(255, 255, 255));
+  OffsetRect(&box, -kMargin, -kMargin);
+  return box;
+}
+
+std::string Describe(const RECT& r) {
+  std::ostringstream out;
+  out << "[" << r.left << ", " << r.top << ") to [" << r.right << ", " << r.bottom << ")";
+  return out.str();
+}
+
+// Shows each of the label's widest texts and reads the screen: the label painted alone,
+// then the whole window as it repaints. The text's line must lie inside the label, centred
+// in its height, with every row of its ink shown, and nothing else may paint over the
+// label.
+void CheckFittedLabel(HWND main, UINT dialog, HWND label, std::vector<std::string>* faults) {
+  const int id = GetDlgCtrlID(label);
+  for (const std::string& text : ProgramTexts(dialog, id)) {
+    SetFittedText(dialog, label, text);
+    const RECT area = ClientOnScreen(label);
+    const SIZE room{area.right - area.left, area.bottom - area.top};
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const Pixels alone = ScreenPixels(area);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Pixels shown = ScreenPixels(area);
+
+    std::ostringstream where;
+    where << "dialog " << dialog << " control " << id << " \"" << text << "\": ";
+    if (alone != shown) faults->push_back(where.str() + "another control paints over the label");
+    SIZE line{};
+    const RECT in_line = LineInk(label, text, &line);
+    if (line.cx > room.cx || line.cy > room.cy) faults->push_back(where.str() + "the line is larger than the label");
+    const RECT ink = InkBox(alone, room.cx, Face(alone));
+    // Strokes that reach out of the line at its ends (the hook of a "J") meet the label's
+    // side as left-aligned text meets any control's.
+    const LONG left = std::max<LONG>(in_line.left, 0);
+    const LONG right = std::min(in_line.right, room.cx);
+    // Where the line stands in the label, and the room left above and below it.
+    const LONG above = ink.top - in_line.top;
+    const LONG below = room.cy - line.cy - above;
+    std::ostringstream fault;
+    if (ink.left != left || ink.right != right || ink.bottom - ink.top != in_line.bottom - in_line.top)
+      fault << "the ink stands at " << Describe(ink) << ", the whole text's is " << in_line.right - in_line.left << " x "
+            << in_line.bottom - in_line.top;
+    else if (std::abs(above - below) > 1)  // one pixel is the rounding of the middle
+      fault << "the line is not centred: " << above << " pixels above it, " << below << " below";
+    if (!fault.str().empty()) faults->push_back(where.str() + fault.str());
+  }
+}
+
+TEST(ProgramLayout, FittedLabelsShowTheirWidestTextsWholeCentredAndUncovered) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(ReadyToDeal(p));
+    HWND main = p.Window(IDD_MAIN_DIALOG);
+    auto check = [&](const In& where) {
+      HWND dialog = p.Window(where);
+      ASSERT_NE(dialog, nullptr) << TemplateOf(where);
+      std::vector<std::string> faults;
+      int labels = 0;
+      p.OnProgramThread([&] {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+          if (!IsFittedLabel(TemplateOf(where), child)) continue;
+          ++labels;
+          CheckFittedLabel(main, TemplateOf(where), child, &faults);
+        }
+      });
+      EXPECT_GT(labels, 0) << "the walk found the labels of " << TemplateOf(where);
+      for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    };
+    check(IDD_PAGE_DEAL_MENU);
+    check(kDealViewer);
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_CARD_DISTRIBUTION);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "card distribution shown"));
+    check(kCardsViewer);
   });
 }
 
