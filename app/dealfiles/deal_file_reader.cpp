@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "app/dealfiles/dealfiles.h"
-#include "common/fileutil/fileutil.h"
 #include "common/log/log.h"
 #include "platform/afx/cstring.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 
 namespace {
+
+using platform::kernel::ScopedHandle;
 
 enum class Format { Bri, Dup };
 
@@ -25,29 +26,30 @@ std::optional<Format> FormatOfName(const CString& fileName) {
   return std::nullopt;
 }
 
-// The whole 64-bit size: a file of 4 GiB and one record must not pass for one record.
-bool DealFileSize(const char* name, ULONGLONG* size) {
-  HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER value{};
-  const BOOL ok = GetFileSizeEx(file, &value);
-  CloseHandle(file);
-  if (!ok || value.QuadPart < 0) return false;
-  *size = static_cast<ULONGLONG>(value.QuadPart);
-  return true;
+// A deal file is opened once for all its checks and its read, not shared. A regular file
+// only: anything else under the name (a folder, a FIFO, a device, also through a link) is
+// refused at once with the warning "<path> is not a regular file", is never opened as a
+// device and never taken for a missing file. INVALID_HANDLE_VALUE when refused.
+HANDLE OpenDealFile(const char* name) {
+  HANDLE file = OpenRegularFileA(name, 0);
+  if (file != INVALID_HANDLE_VALUE) return file;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    LOG_W("File does not exist\n");
+  } else if (error != ERROR_BAD_FILE_TYPE) {  // that one has had its warning
+    LOG_W("Error opening file\n");
+  }
+  return INVALID_HANDLE_VALUE;
 }
 
-// The first checks of every read: the file exists, and its size.
-bool ExistingFileSize(const char* name, ULONGLONG* size) {
-  if (!FileExists(name)) {
-    LOG_W("File does not exist\n");
-    return false;
-  }
-  if (!DealFileSize(name, size)) {
+// The whole 64-bit size: a file of 4 GiB and one record must not pass for one record.
+bool DealFileSize(HANDLE file, ULONGLONG* size) {
+  LARGE_INTEGER value{};
+  if (!GetFileSizeEx(file, &value) || value.QuadPart < 0) {
     LOG_W("Error opening file\n");
     return false;
   }
+  *size = static_cast<ULONGLONG>(value.QuadPart);
   return true;
 }
 
@@ -96,11 +98,9 @@ bool ParseDeals(const std::vector<char>& bytes, DWORD recordSize, std::vector<t_
   return true;
 }
 
-BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>* deals) {
-  const char* name = fileName;
+// The records of an opened file of size bytes, read from its start.
+BOOL ReadRecords(Format format, HANDLE file, ULONGLONG size, std::vector<t_deal>* deals) {
   const DWORD recordSize = RecordSize(format);
-  ULONGLONG size = 0;
-  if (!ExistingFileSize(name, &size)) return FALSE;
   if (size % recordSize != 0) {
     if (format == Format::Bri) {
       LogWrongSize(size);
@@ -123,16 +123,9 @@ BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>*
   }
   LOG_D("%u\n", recordSize);
 
-  HANDLE file = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    LOG_W("Error opening file\n");
-    return FALSE;
-  }
   // Exactly the size checked above is read, even if the file has grown since.
   DWORD done = 0;
-  const BOOL read = ReadFile(file, bytes.data(), static_cast<DWORD>(size), &done, nullptr);
-  CloseHandle(file);
-  if (!read) {
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(size), &done, nullptr)) {
     LOG_W("Error reading file\n");
     return FALSE;
   }
@@ -148,41 +141,45 @@ BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>*
   return ParseDeals(bytes, recordSize, deals) ? TRUE : FALSE;
 }
 
+BOOL ReadRecordFile(Format format, const CString& fileName, std::vector<t_deal>* deals) {
+  if (deals == nullptr) return FALSE;
+  ScopedHandle file(OpenDealFile(fileName));
+  ULONGLONG size = 0;
+  if (!file.IsOpen() || !DealFileSize(file.Get(), &size)) return FALSE;
+  return ReadRecords(format, file.Get(), size, deals);
+}
+
 }  // namespace
 
 BOOL IsDealFileName(const char* name) { return name && FormatOfName(name) ? TRUE : FALSE; }
 
 BOOL ReadDealFile(const CString& fileName, std::vector<t_deal>* deals) {
   if (deals == nullptr) return FALSE;
+  ScopedHandle file(OpenDealFile(fileName));
   ULONGLONG size = 0;
-  if (!ExistingFileSize(fileName, &size)) return FALSE;
+  if (!file.IsOpen() || !DealFileSize(file.Get(), &size)) return FALSE;
   const std::optional<Format> format = FormatOfName(fileName);
+  if (!format) {
+    LOG_W("File name unmatched\n");
+    return FALSE;
+  }
   if (format == Format::Bri) {
     LOG_I("This matches a bri file name\n");
-    if (size % kBriRecordSize != 0) {
-      LogWrongSize(size);
-      return FALSE;
-    }
-    return ReadBriFile(fileName, deals);
-  }
-  if (format == Format::Dup) {
+  } else {
     LOG_I("This matches a dup file name\n");
-    if (size % kDupRecordSize != 0) {
-      LogWrongSize(size);
-      return FALSE;
-    }
-    return ReadDupFile(fileName, deals);
   }
-  LOG_W("File name unmatched\n");
-  return FALSE;
+  if (size % RecordSize(*format) != 0) {
+    LogWrongSize(size);
+    return FALSE;
+  }
+  // The format's reader goes on with the file opened here: it is opened once.
+  return ReadRecords(*format, file.Get(), size, deals);
 }
 
 BOOL ReadBriFile(const CString& fileName, std::vector<t_deal>* deals) {
-  if (deals == nullptr) return FALSE;
   return ReadRecordFile(Format::Bri, fileName, deals);
 }
 
 BOOL ReadDupFile(const CString& fileName, std::vector<t_deal>* deals) {
-  if (deals == nullptr) return FALSE;
   return ReadRecordFile(Format::Dup, fileName, deals);
 }

@@ -14,10 +14,6 @@ namespace {
 
 using platform::kernel::ScopedHandle;
 
-HANDLE OpenExisting(const char* name, DWORD access, DWORD share) {
-  return CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 bool ReadAll(HANDLE file, std::vector<BYTE>* bytes) {
   DWORD high = 0;
   DWORD size = GetFileSize(file, &high);
@@ -62,12 +58,12 @@ char* GetFileBaseName(const char* path, char* out) {
 }
 
 int FileExists(const char* name) {
-  ScopedHandle file(OpenExisting(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  ScopedHandle file(OpenRegularFileA(name, FILE_SHARE_READ | FILE_SHARE_WRITE));
   return file.IsOpen() ? 1 : 0;
 }
 
 DWORD GetFileSizeByName(const char* name) {
-  ScopedHandle file(OpenExisting(name, GENERIC_READ, 0));
+  ScopedHandle file(OpenRegularFileA(name, 0));
   if (!file.IsOpen()) {
     LOG_I("Could not open %s\n", name);
     return 0;
@@ -77,7 +73,7 @@ DWORD GetFileSizeByName(const char* name) {
 }
 
 bool ReadWholeFile(const char* name, DWORD share, std::vector<BYTE>* bytes) {
-  ScopedHandle file(OpenExisting(name, GENERIC_READ, share));
+  ScopedHandle file(OpenRegularFileA(name, share));
   if (!file.IsOpen()) return false;
   try {
     return ReadAll(file.Get(), bytes);
@@ -88,12 +84,12 @@ bool ReadWholeFile(const char* name, DWORD share, std::vector<BYTE>* bytes) {
 }
 
 int CompareFiles(const char* a, const char* b) {
-  ScopedHandle first(OpenExisting(a, GENERIC_READ, 0));
+  ScopedHandle first(OpenRegularFileA(a, 0));
   if (!first.IsOpen()) {
     LOG_I("Could not open %s\n", a);
     return 0;
   }
-  ScopedHandle second(OpenExisting(b, GENERIC_READ, 0));
+  ScopedHandle second(OpenRegularFileA(b, 0));
   if (!second.IsOpen()) {
     LOG_I("Could not open %s\n", b);
     return 0;

@@ -1,5 +1,8 @@
 // Path-name functions (text only, no file access), file tests and measures, the log
-// file's trimming, and a vector angle. Failures are logged and reported as 0.
+// file's trimming, and a vector angle. Failures are logged and reported as 0. The tests,
+// measures and reads take regular files only (OpenRegularFileA): anything else under the
+// name is refused at once with the warning "<path> is not a regular file", and a device is
+// never opened.
 #pragma once
 
 #include <vector>
@@ -15,7 +18,7 @@ const char* GetFileExtension(const char* path);
 // the path's length plus one) and returned.
 char* GetFileBaseName(const char* path, char* out);
 
-// 1 when the file can be opened for reading (directories are not files), else 0.
+// 1 when the file can be opened for reading, else 0 (a folder, FIFO or device is no file).
 int FileExists(const char* name);
 // The size in bytes (low 32 bits); 0 with 'I' "Could not open %s\n" when it cannot be opened.
 DWORD GetFileSizeByName(const char* name);

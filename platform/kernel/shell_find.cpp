@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/kernel/files.h"
+#include "platform/kernel/regular_lines.h"
 #include "platform/kernel/split_list.h"
 
 namespace {
@@ -83,24 +83,32 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(begin, end - begin + 1));
 }
 
+// The association files come from directories the XDG variables name, so anything may
+// stand under their names. A line may take 64 KiB and a file 4 MiB: the largest real ones,
+// a system's mimeinfo.cache (some hundred KiB, its longest line the programs of one type)
+// and desktop entries with every translation (some ten KiB), stay far below, while a file
+// made to fill memory is cut short.
+constexpr platform::kernel::LineBounds kKeyFileBounds{64u << 10, 4u << 20};
+
 // The value of key in [group] of a desktop-style key file; empty when absent.
 std::string KeyFileValue(const std::string& path, std::string_view group, std::string_view key) {
-  std::ifstream in(path);
-  std::string line;
+  const std::string header = "[" + std::string(group) + "]";
+  std::string value;
   bool in_group = false;
-  while (std::getline(in, line)) {
+  platform::kernel::ForEachLine(path.c_str(), kKeyFileBounds, [&](std::string_view line) {
     std::string text = Trim(line);
-    if (text.empty() || text[0] == '#') continue;
+    if (text.empty() || text[0] == '#') return true;
     if (text[0] == '[') {
-      in_group = text == "[" + std::string(group) + "]";
-      continue;
+      in_group = text == header;
+      return true;
     }
-    if (!in_group) continue;
+    if (!in_group) return true;
     std::size_t equals = text.find('=');
-    if (equals != std::string::npos && Trim(std::string_view(text).substr(0, equals)) == key)
-      return Trim(std::string_view(text).substr(equals + 1));
-  }
-  return {};
+    if (equals == std::string::npos || Trim(std::string_view(text).substr(0, equals)) != key) return true;
+    value = Trim(std::string_view(text).substr(equals + 1));
+    return false;
+  });
+  return value;
 }
 
 // The first word of a desktop entry's Exec line: quoted or up to the first blank.

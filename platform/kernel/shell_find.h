@@ -1,7 +1,9 @@
 // Finding the program that opens a file. The desktop's associations live in XDG files
 // (mimeapps.list, mimeinfo.cache and .desktop entries); the one setting the program
 // knows, TAVELON_PAINT_PROGRAM, comes before them for bitmap files so a user (or a test)
-// can choose an editor that stays until the picture is closed.
+// can choose an editor that stays until the picture is closed. The association files are
+// read as regular files only (anything else is refused at once with a warning entry) and
+// within bounds on a line and a file.
 #pragma once
 
 #include "platform/types/wintypes.h"

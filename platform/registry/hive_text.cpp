@@ -194,8 +194,11 @@ bool ParseTypeNumber(std::string_view kind, DWORD* type) {
   return true;
 }
 
-bool ParseValueData(LineReader& line, HiveValue* value, std::string* error) {
+// open_ended is set for the kinds whose line has no closing mark (binary, hex(N),
+// multi_sz): cut short, such a line still reads, as shorter data.
+bool ParseValueData(LineReader& line, HiveValue* value, bool* open_ended, std::string* error) {
   std::string_view kind = line.Word();
+  *open_ended = kind != "dword" && kind != "sz";
   if (kind == "dword") {
     if (!line.Hex(&value->data, error)) return false;
     if (value->data.size() != 4) {
@@ -246,6 +249,7 @@ class HiveParser {
   bool Line(std::string_view text, std::string* error) {
     LineReader line(text);
     std::string_view word = line.Word();
+    m_open_ended = false;
     bool ok = word == "key" ? KeyLine(line, error) : word == "value" ? ValueLine(line, error) : Unknown(word, error);
     if (ok && !line.AtEnd()) {
       *error = "unexpected text at the end of the line";
@@ -253,11 +257,18 @@ class HiveParser {
     }
     return ok;
   }
+  // Whether the last line read would still read, as other data, were its end cut off.
+  bool LastLineOpenEnded() const { return m_open_ended; }
 
  private:
   bool KeyLine(LineReader& line, std::string* error) {
     std::string text;
     if (!line.Quoted(&text, error)) return false;
+    // The path is split as a C string: a NUL would end it there and name another key.
+    if (text.find('\0') != std::string::npos) {
+      *error = "a NUL byte in a key path";
+      return false;
+    }
     KeyPath path;
     if (text.empty() || !SplitKeyPath(text.c_str(), &path)) {
       *error = "a key path with an empty or too long name, or too deep";
@@ -278,7 +289,7 @@ class HiveParser {
   }
   bool ValueLine(LineReader& line, std::string* error) {
     HiveValue value;
-    if (!line.Quoted(&value.name, error) || !ParseValueData(line, &value, error)) return false;
+    if (!line.Quoted(&value.name, error) || !ParseValueData(line, &value, &m_open_ended, error)) return false;
     if (value.name.size() > kMaxValueNameLength) {
       *error = "a value name is too long";
       return false;
@@ -298,6 +309,7 @@ class HiveParser {
   HiveKey* m_root;
   HiveKey* m_current;
   std::set<std::string> m_declared;
+  bool m_open_ended = false;
 };
 
 }  // namespace
@@ -318,6 +330,7 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
   enum class Form { kUnknown, kFirst, kWithEndLine } form = Form::kUnknown;
   const bool ends_in_newline = text.ends_with('\n');
   bool end_seen = false;
+  bool last_open_ended = false;
   int number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
@@ -325,6 +338,7 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    last_open_ended = false;
     if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
     std::string problem;
     if (form == Form::kUnknown) {
@@ -338,6 +352,7 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
       end_seen = true;
     } else {
       parser.Line(line, &problem);
+      last_open_ended = parser.LastLineOpenEnded();
     }
     if (!problem.empty()) {
       *error = "line " + std::to_string(number) + ": " + problem;
@@ -352,9 +367,11 @@ bool DecodeHive(std::string_view text, HiveKey* root, std::string* error) {
     *error = "line " + std::to_string(number) + ": no \"end\" line, the file was cut short";
     return false;
   }
-  // The first form was always written with a newline after every line; without the end
-  // line, that newline is all that tells a whole last line from one cut inside it.
-  if (form == Form::kFirst && !ends_in_newline) {
+  // The first form has no end line. The program ended every line with a newline, but people
+  // editing the file by hand often leave the last one out; a last line that shows its own end
+  // (a closing quote, a dword's eight digits) or holds no data reads as whole without it.
+  // A binary, hex(N) or multi_sz line shows no end: cut inside, it still reads, shortened.
+  if (form == Form::kFirst && !ends_in_newline && last_open_ended) {
     *error = "line " + std::to_string(number) + ": the last line does not end in a newline, the file was cut short";
     return false;
   }

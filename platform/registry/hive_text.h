@@ -20,8 +20,9 @@
 //
 // Files of the first form ("tavelon-registry 1") were written before the end line existed:
 // they are read as they are, without one, and the next change rewrites them in this form.
-// Such a file must end in a newline, or its last line was cut (a binary or list value
-// would read shortened); one cut at the end of a line cannot be told from a shorter file.
+// Its last line may lack its newline (people edit these files by hand) unless it is a
+// binary, hex(N) or multi_sz value, which would read shortened if cut: without the newline
+// such a file was cut. One cut at the end of a line cannot be told from a shorter file.
 #pragma once
 
 #include <string>

@@ -21,11 +21,13 @@ class DiagnosticCapture {
   DiagnosticCapture(const DiagnosticCapture&) = delete;
   DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
 
-  bool Has(char type, const std::string& text) const {
+  bool Has(char type, const std::string& text) const { return Count(type, text) > 0; }
+  // How many times that entry was made.
+  int Count(char type, const std::string& text) const {
     std::lock_guard<std::mutex> hold(Lock());
-    for (const std::string& e : Entries())
-      if (e == std::string(1, type) + " " + text) return true;
-    return false;
+    int count = 0;
+    for (const std::string& e : Entries()) count += e == std::string(1, type) + " " + text;
+    return count;
   }
   void Reset() {
     std::lock_guard<std::mutex> hold(Lock());

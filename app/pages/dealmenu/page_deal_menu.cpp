@@ -13,9 +13,9 @@
 #include "app/terminal/terminal_command.h"
 #include "app/viewer/deal_viewer.h"
 #include "app/viewer/suit_lines.h"
-#include "common/fileutil/fileutil.h"
 #include "common/log/log.h"
 #include "platform/clock/clock.h"
+#include "platform/kernel/files.h"
 
 IMPLEMENT_DYNAMIC(Page_DealMenu, CZvGenericChildDialog)
 
@@ -154,7 +154,9 @@ BOOL Page_DealMenu::ShowPage() {
   }
 
   m_FileName.SetWindowText(fileName);
-  if (fileName.IsEmpty() || !FileExists(fileName)) {
+  // Only a name with nothing under it is no file: anything else, a folder or a device too,
+  // is the reader's to refuse, once, and shows as a file that cannot be read.
+  if (fileName.IsEmpty() || GetFileAttributesA(fileName) == INVALID_FILE_ATTRIBUTES) {
     LOG_D("No current file %s\n", static_cast<LPCTSTR>(fileName));
     ShowNothingToDeal();
     return FALSE;

@@ -1,12 +1,15 @@
 // The card-distribution page: a deal file chosen or remembered, the range fitted to the
 // file when loaded, typed ranges checked against the whole file, browsing within the
 // range, and what a hide stores. A file that cannot be read is an ordinary failure.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "app/resources/resource.h"
 #include "card_distribution_fixture.h"
+#include "support/diagnostic_capture.h"
 
 namespace card_distribution_test {
 namespace {
@@ -76,8 +79,13 @@ TEST_F(CardDistributionTest, AFileThatCannotBeReadIsAnOrdinaryFailure) {
   std::filesystem::create_directory(m_scratch / "folder.bri");
   test_support::ScratchDir::Write(m_scratch / "bad.bri", std::string(128, '9'));
   test_support::ScratchDir::Write(m_scratch / "short.bri", std::string(127, ' '));
+  ASSERT_EQ(::mkfifo((m_scratch / "pipe.bri").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (m_scratch / "zero.bri").c_str()), 0);
   const std::string files[] = {m_scratch / "deleted.bri", m_scratch / "folder.bri", m_scratch / "bad.bri",
-                               m_scratch / "short.bri", m_scratch / "notes.txt"};
+                               m_scratch / "short.bri",   m_scratch / "notes.txt",  m_scratch / "pipe.bri",
+                               m_scratch / "zero.bri"};
+  // Not regular files: each is refused with its warning, once, and a device is not read.
+  const std::set<std::string> other_kinds = {m_scratch / "folder.bri", m_scratch / "pipe.bri", m_scratch / "zero.bri"};
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     Remember(good, 1, 4);
@@ -87,7 +95,9 @@ TEST_F(CardDistributionTest, AFileThatCannotBeReadIsAnOrdinaryFailure) {
     headless::ClearMessageBoxes();
 
     Remember(file, 1, 4);
+    test_support::DiagnosticCapture diagnostics;
     Show(*m_page);
+    EXPECT_EQ(diagnostics.Count('W', file + " is not a regular file\n"), static_cast<int>(other_kinds.count(file)));
     EXPECT_EQ(Boxes(), "Could not load data from file");
     EXPECT_EQ(headless::ShownMessageBoxes()[0].caption, "Error");
     EXPECT_STREQ(Text(*m_page, IDC_CARDS_FILE_NAME), "");

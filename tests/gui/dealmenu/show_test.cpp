@@ -1,7 +1,13 @@
 // Showing and hiding the page: the settings it reads and tells the machine, the copies it
 // restores and saves, and the shows that end early.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "dealmenu_fixture.h"
 #include "platform/display/headless.h"
+#include "support/diagnostic_capture.h"
 
 namespace dealmenu_test {
 namespace {
@@ -147,16 +153,26 @@ TEST_F(DealMenuTest, StartClickedWhileThePageCouldNotDealIsForgotten) {
   EXPECT_TRUE(Received("SORT").empty()) << "no deal starts without a request made while dealing was possible";
 }
 
-// The copies field stays as the last show left it; nothing is saved from it.
+// The copies field stays as the last show left it; nothing is saved from it. Only a name
+// with nothing under it is no file ("--"): a folder, a FIFO or a device under the name is a
+// file that cannot be read, refused with its warning once.
 TEST_F(DealMenuTest, MissingOrBadFileShowsNothingToDeal) {
+  using Make = std::function<void(const std::string& path)>;
   struct Case {
     const char* name;
-    std::string content;  // null-like "-" means no file at all
+    Make make;
     const char* information;
+    bool other_kind;  // not a regular file
   };
+  const Make nothing = [](const std::string&) {};
   const Case cases[] = {
-      {"gone.bri", "-", "--"},
-      {"short.bri", std::string(100, '1'), "Format error in file"},
+      {"gone.bri", nothing, "--", false},
+      {"short.bri", [](const std::string& p) { test_support::ScratchDir::Write(p, std::string(100, '1')); },
+       "Format error in file", false},
+      {"folder.bri", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }, "Format error in file", true},
+      {"pipe.bri", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "Format error in file", true},
+      {"zero.bri", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }, "Format error in file",
+       true},
   };
   SetParameters({.dealvisible = 1});
   ChooseDeals(2, 1, 1);
@@ -167,11 +183,13 @@ TEST_F(DealMenuTest, MissingOrBadFileShowsNothingToDeal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = m_scratch / c.name;
-    if (c.content != "-") test_support::ScratchDir::Write(path, c.content);
+    c.make(path);
     Profile().WriteProfileString("CardDistribution", "Filename", path.c_str());
     ChooseRange(1, 1);
+    test_support::DiagnosticCapture diagnostics;
     Page_DealMenu& page = OpenPage();
     EXPECT_STREQ(Text(page, IDC_DEAL_INFORMATION), c.information);
+    EXPECT_EQ(diagnostics.Count('W', path + " is not a regular file\n"), c.other_kind ? 1 : 0);
     EXPECT_FALSE(Enabled(page, IDC_DEAL_START));
     EXPECT_STREQ(Text(page, IDC_DEAL_COPIES), "3");
     EXPECT_STREQ(ViewerText(page, IDC_VIEWER_NORTH_FIRST), "--") << "no deal of the earlier file stays on show";

@@ -137,14 +137,25 @@ TEST_F(DealFileTest, TheNameChoosesTheFormatAndTheSizeMustFit) {
   }
 }
 
-TEST_F(DealFileTest, MissingFilesAndFoldersAreRefused) {
+// Only a name with nothing under it is a missing file. Anything else that is not a regular
+// file is refused by its own warning (see the file kinds test), never as a missing file or
+// as a file of no deals: a device is not even opened.
+TEST_F(DealFileTest, MissingFilesAndOtherKindsOfFileAreRefused) {
   std::filesystem::create_directory(dir / "folder.bri");
-  for (const std::string& name : {std::string("none.bri"), std::string("folder.bri"), std::string()}) {
-    SCOPED_TRACE(name);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.bri");
+  struct Case {
+    std::string path;
+    bool missing;
+  };
+  const Case cases[] = {
+      {dir / "none.bri", true}, {"", true}, {dir / "folder.bri", false}, {dir / "zero.bri", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     s_entries.clear();
     std::vector<t_deal> deals = MarkedList();
-    EXPECT_FALSE(ReadDealFile((name.empty() ? "" : dir / name).c_str(), &deals));
-    EXPECT_TRUE(Logged("W File does not exist\n")) << Entries();
+    EXPECT_FALSE(ReadDealFile(c.path.c_str(), &deals));
+    EXPECT_EQ(Logged("W File does not exist\n"), c.missing) << Entries();
+    EXPECT_FALSE(Logged("D Bri File contains 0 deals OK\n")) << Entries();
     EXPECT_EQ(deals.size(), 1u);
   }
   EXPECT_FALSE(ReadDealFile(Write("a.bri", "").c_str(), nullptr));

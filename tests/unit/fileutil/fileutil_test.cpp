@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/kernel/files.h"
+#include "support/file_kinds.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -57,6 +60,22 @@ TEST(Files, Compare) {
   EXPECT_EQ(CompareFiles((dir / "a").c_str(), (dir / "c").c_str()), 0);
   EXPECT_EQ(CompareFiles((dir / "a").c_str(), (dir / "d").c_str()), 0);
   EXPECT_EQ(CompareFiles((dir / "a").c_str(), (dir / "none").c_str()), 0);
+}
+
+// The file tests, measures and reads take regular files only: a FIFO, a folder or a
+// device is refused at once with its warning, and a device is never opened.
+TEST(Files, OnlyRegularFilesAreTestedMeasuredOrRead) {
+  const std::vector<test_support::FileReader> readers = {
+      {"FileExists", [](const std::string& path) { return FileExists(path.c_str()) != 0; }},
+      {"GetFileSizeByName", [](const std::string& path) { return GetFileSizeByName(path.c_str()) != 0; }},
+      {"ReadWholeFile",
+       [](const std::string& path) {
+         std::vector<BYTE> bytes;
+         return ReadWholeFile(path.c_str(), FILE_SHARE_READ, &bytes);
+       }},
+      {"CompareFiles", [](const std::string& path) { return CompareFiles(path.c_str(), path.c_str()) != 0; }},
+  };
+  test_support::ExpectOnlyRegularFilesRead(readers, ".bri");
 }
 
 TEST(Files, TrimToTail) {

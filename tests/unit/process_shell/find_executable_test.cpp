@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "support/env_guard.h"
 #include "platform/kernel/shell_find.h"
 #include "platform/kernel/system_directory.h"
+#include "support/diagnostic_capture.h"
+#include "support/env_guard.h"
+#include "support/fifo_guard.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -93,6 +95,49 @@ TEST_F(FindExecutable, FailsWithAnEmptyResult) {
   EXPECT_EQ(Find("pictures\\a.BMP"), "2 ");
   std::rename((m_root / "pictures/a.bmp").c_str(), (m_root / "pictures/a.BMP").c_str());
   EXPECT_EQ(Find("pictures\\a.BMP"), "ok " + (m_root / "bin/mine"));
+}
+
+// The association files are found where the XDG variables say, so anything may stand
+// under their names: each is read only as a regular file, with a warning entry for
+// anything else. A FIFO is never waited on and a device never read; the next file counts.
+TEST_F(FindExecutable, OnlyRegularAssociationFilesAreRead) {
+  const std::string system = Program("system");
+  Program("mine");
+  Desktop("sysdata", "system.desktop", "system");
+  ScratchDir::Write(m_root / "sysconfig/mimeapps.list", "[Default Applications]\nimage/bmp=system.desktop\n");
+  const std::string user_list = m_root / "config/mimeapps.list";
+  const std::string user_entry = m_root / "data/applications/mine.desktop";
+  struct Case {
+    const char* what;
+    std::string path;            // where the FIFO, folder or link is put
+    const char* user_list_text;  // or null
+  };
+  const Case cases[] = {
+      {"the user's list", user_list, nullptr},
+      {"the first desktop entry", user_entry, "[Default Applications]\nimage/bmp=mine.desktop;system.desktop\n"},
+  };
+  struct Kind {
+    const char* name;
+    int (*make)(const char* path);  // 0 when made
+  };
+  const Kind kinds[] = {
+      {"FIFO", [](const char* path) { return ::mkfifo(path, 0600); }},
+      {"folder", [](const char* path) { return ::mkdir(path, 0700); }},
+      {"link to a device", [](const char* path) { return ::symlink("/dev/null", path); }},
+  };
+  for (const Case& c : cases) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(c.what) + " is a " + kind.name);
+      if (c.user_list_text) ScratchDir::Write(user_list, c.user_list_text);
+      ASSERT_EQ(kind.make(c.path.c_str()), 0);
+      test_support::DiagnosticCapture diagnostics;
+      std::string found;
+      EXPECT_TRUE(test_support::ReturnsWithoutWaitingOn(c.path, [&] { found = Find(); }));
+      EXPECT_EQ(found, "ok " + system);
+      EXPECT_EQ(diagnostics.Count('W', c.path + " is not a regular file\n"), 1);
+      std::filesystem::remove(c.path);
+    }
+  }
 }
 
 TEST(GetSystemDirectory, GivesTheSettingOrUsrBin) {

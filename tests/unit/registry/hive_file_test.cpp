@@ -296,24 +296,31 @@ TEST_F(HiveFileTest, ADamagedFileStaysWhereItIsWhenItsReplacementFails) {
   EXPECT_TRUE(ProblemMentions("kept aside as " + hklm_file + ".corrupt"));
 }
 
-// Hives written before files got their end line keep every setting.
+// Hives written before files got their end line keep every setting, also when edited by
+// hand and saved without a newline after a whole last line.
 TEST_F(HiveFileTest, AHiveOfTheFirstFormIsReadAndRewrittenInTheNewOne) {
-  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
-  test_support::ScratchDir::Write(hklm_file,
-                                  "# Settings of the Tavelon dealing-machine controller, rewritten whole by the program.\n"
-                                  "tavelon-registry 1\n"
-                                  "key \"Software\"\n"
-                                  "key \"Software\\\\Tavelon\"\n"
-                                  "value \"Kept\" sz \"yes\"\n");
-  ::chmod(hklm_file.c_str(), 0600);
-  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
-  EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
-  EXPECT_EQ(ReadKept().bytes, "yes\0"s);
-  std::string text = test_support::ScratchDir::Read(hklm_file);
-  EXPECT_NE(text.find("\ntavelon-registry 2\n"), std::string::npos) << text;
-  EXPECT_TRUE(text.ends_with("\nend\n")) << text;
-  EXPECT_TRUE(problems.empty()) << problems.front();
-  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}));
+  for (const char* last_line_end : {"\n", "", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(last_line_end)));
+    fs::remove_all(dir);
+    problems.clear();
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    test_support::ScratchDir::Write(hklm_file,
+                                    "# Settings of the Tavelon dealing-machine controller, rewritten whole by the program.\n"
+                                    "tavelon-registry 1\n"
+                                    "key \"Software\"\n"
+                                    "key \"Software\\\\Tavelon\"\n"
+                                    "value \"Kept\" sz \"yes\"" +
+                                        std::string(last_line_end));
+    ::chmod(hklm_file.c_str(), 0600);
+    EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+    EXPECT_EQ(WriteOther(), ERROR_SUCCESS);
+    EXPECT_EQ(ReadKept().bytes, "yes\0"s);
+    std::string text = test_support::ScratchDir::Read(hklm_file);
+    EXPECT_NE(text.find("\ntavelon-registry 2\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\nend\n")) << text;
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"local_machine.hive", "local_machine.hive.lock"}));
+  }
 }
 
 TEST_F(HiveFileTest, DamagedFilesAreKeptAsideWhereTheFileSystemHasNoHardLinks) {

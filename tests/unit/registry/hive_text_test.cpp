@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "platform/registry/hive_text.h"
 #include "platform/registry/registry.h"
@@ -60,9 +61,14 @@ TEST(HiveTextTest, MalformedTextIsRejectedWithItsLine) {
       {"tavelon-registry 1\nvalue \"v\" sz \"a\"\nvalue \"V\" sz \"b\"\n", "line 3: value \"V\" appears twice"},
       {"tavelon-registry 1\nvalue \"v\" sz\n", "line 2: a quoted text was expected"},
       {"tavelon-registry 1\nvalue \"v\" sz \"a\0b\"\n"s, "line 2: a NUL byte"},
-      {"tavelon-registry 1", "line 1: the last line does not end in a newline, the file was cut short"},
-      {"tavelon-registry 1\nvalue \"v\" binary 0a0b", "line 2: the last line does not end in a newline"},
+      {"tavelon-registry 1\nkey \"A\\x00B\"\n", "line 2: a NUL byte in a key path"},
+      {"tavelon-registry 1\nkey \"A\\\\B\\x00\"\n", "line 2: a NUL byte in a key path"},
+      {"tavelon-registry 1\nvalue \"v\" binary 0a0b",
+       "line 2: the last line does not end in a newline, the file was cut short"},
       {"tavelon-registry 1\nvalue \"v\" binary 0a0b\r", "line 2: the last line does not end in a newline"},
+      {"tavelon-registry 1\nvalue \"v\" binary", "line 2: the last line does not end in a newline"},
+      {"tavelon-registry 1\nvalue \"v\" hex(11) 0100", "line 2: the last line does not end in a newline"},
+      {"tavelon-registry 1\nvalue \"v\" multi_sz \"a\" \"b\"", "line 2: the last line does not end in a newline"},
   };
   for (const Case& c : cases) {
     HiveKey root;
@@ -104,6 +110,38 @@ TEST(HiveTextTest, TheFormGivesBackEveryKeyAndValue) {
   EXPECT_TRUE(DecodeHive("tavelon-registry 1\r\n\r\n  \r\nkey \"K\"\r\n", &windows_lines, &error)) << error;
 }
 
+// People leave out the newline after the last line of a file they edit; a last line whose
+// end shows (a closing quote, a dword's eight digits) or that holds no data reads as whole.
+TEST(HiveTextTest, AWholeLastLineReadsWithoutItsNewline) {
+  struct Case {
+    std::string last_line;
+    std::optional<std::string> value;  // the data of value "v" of key "K", if it has one
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"value \"v\" sz \"ab\"", "ab\0"s},
+      {"value \"v\" sz \"ab\"\r", "ab\0"s},
+      {"value \"v\" dword 00000102", "\x02\x01\0\0"s},
+      {"value \"v\" sz \"ab\"\n# note", "ab\0"s},
+      {"value \"v\" sz \"ab\"\n  ", "ab\0"s},
+  };
+  for (const Case& c : cases) {
+    // With no further line, the key line is the last one.
+    const std::string text = "tavelon-registry 1\nkey \"K\"" + (c.last_line.empty() ? "" : "\n" + c.last_line);
+    HiveKey root;
+    std::string error;
+    ASSERT_TRUE(DecodeHive(text, &root, &error)) << text << " gave: " << error;
+    const HiveKey* key = root.FindSubkey("K");
+    ASSERT_NE(key, nullptr) << text;
+    const HiveValue* value = key->FindValue("v");
+    EXPECT_EQ(value ? std::optional(std::string(value->data.begin(), value->data.end())) : std::nullopt, c.value)
+        << text;
+  }
+  HiveKey root;
+  std::string error;
+  EXPECT_TRUE(DecodeHive("tavelon-registry 1", &root, &error)) << error;
+}
+
 // A hive with a value of each kind in several keys, as the program writes it.
 HiveKey EveryKindOfValue() {
   HiveKey root;
@@ -128,50 +166,105 @@ void CollectValues(const HiveKey& key, const std::string& path, std::map<std::st
   for (const HiveKey& sub : key.subkeys) CollectValues(sub, path + "\\" + sub.name, values);
 }
 
-// A file cut short is refused, or gives only values exactly as the whole file holds them.
-// With the end line, every cut is refused (only the last newline may be missing). The
-// first form has no end line: a cut at the end of a line reads as a shorter file with
-// values missing, but a cut inside a line (the text then does not end in a newline) is
-// refused, so a value is never read shortened.
-TEST(HiveTextTest, ACutFileIsRefusedOrGivesOnlyWholeValues) {
-  const std::string with_end_line = EncodeHive(EveryKindOfValue());
-  std::string first_form = with_end_line;
-  first_form.replace(first_form.find("tavelon-registry 2"), 18, "tavelon-registry 1");
-  first_form.erase(first_form.rfind("end\n"));
-  struct Case {
-    const char* form;
-    std::string text;
-    bool missing_values_at_line_end;
-  };
-  const Case cases[] = {{"with end line", with_end_line, false}, {"first form", first_form, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.form);
-    HiveKey whole;
-    std::string error;
-    ASSERT_TRUE(DecodeHive(c.text, &whole, &error)) << error;
-    ASSERT_EQ(EncodeHive(whole), with_end_line);
-    std::map<std::string, HiveValue> whole_values;
-    CollectValues(whole, "", &whole_values);
-    for (std::size_t cut = 0; cut < c.text.size(); ++cut) {
-      const std::string part_text = c.text.substr(0, cut);
-      HiveKey part;
-      if (!DecodeHive(part_text, &part, &error)) continue;
-      std::map<std::string, HiveValue> values;
-      CollectValues(part, "", &values);
-      for (const auto& [name, value] : values) {
-        auto found = whole_values.find(name);
-        EXPECT_TRUE(found != whole_values.end() && found->second == value)
-            << "cut at " << cut << ": " << name << " differs:\n" << part_text;
+// A settings file as a hand edit leaves it: the program's text with a comment and a blank
+// line added, in either form, with LF or CRLF line ends.
+std::string HandEditedFile(bool first_form, bool crlf) {
+  std::string text = EncodeHive(EveryKindOfValue());
+  text.insert(text.find("key "), "# edited by hand\n");
+  text.insert(text.find("value \"State\""), "  \n");
+  if (first_form) {
+    text.replace(text.find("tavelon-registry 2"), 18, "tavelon-registry 1");
+    text.erase(text.rfind("end\n"));
+  }
+  if (!crlf) return text;
+  std::string windows;
+  for (char c : text) windows += c == '\n' ? "\r\n" : std::string(1, c);
+  return windows;
+}
+
+// One line of a file, without its line end, and what it holds.
+struct FileLine {
+  std::size_t start = 0;  // offset of its first byte in the file
+  std::string text;
+  std::string value;  // the value it gives as "<key path>|<name>", or empty
+  bool open_ended = false;  // a value kind with no closing mark (binary, hex(N), multi_sz)
+};
+
+std::vector<FileLine> LinesOf(const std::string& file) {
+  std::vector<FileLine> lines;
+  std::string key_path;
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = file.find('\n', at);
+    FileLine line{at, file.substr(at, end - at)};
+    if (line.text.ends_with('\r')) line.text.pop_back();
+    at = end + 1;
+    if (line.text.starts_with("key \"")) {
+      key_path.clear();
+      for (std::size_t i = 5; line.text[i] != '"'; ++i) {
+        key_path += line.text[i] == '\\' ? line.text[++i] : line.text[i];
       }
-      bool line_end = c.missing_values_at_line_end && part_text.ends_with('\n');
-      EXPECT_TRUE(values == whole_values || line_end) << "cut at " << cut << " loses values:\n" << part_text;
+    } else if (line.text.starts_with("value \"")) {
+      const std::size_t name_end = line.text.find('"', 7);
+      line.value = (key_path.empty() ? "" : "\\" + key_path) + "|" + line.text.substr(7, name_end - 7);
+      const std::string kind = line.text.substr(name_end + 2, line.text.find(' ', name_end + 2) - name_end - 2);
+      line.open_ended = kind != "dword" && kind != "sz";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every prefix of a file changes no value: a prefix that is damaged is refused, one whose
+// lines are all whole reads with exactly the values those lines hold. With the end line,
+// only the whole file (its last line end may be missing) is whole. The first form has no
+// end line: a prefix ending at a line end reads as a shorter file, and so does one whose
+// last line is cut after its closing quote or eight digits, or is a comment or blank; a
+// binary, hex(N) or list line without its line end may be cut, and is damaged.
+TEST(HiveTextTest, EveryPrefixOfAFileIsDamagedOrHoldsOnlyItsWholeLines) {
+  for (bool first_form : {false, true}) {
+    for (bool crlf : {false, true}) {
+      SCOPED_TRACE(std::string(first_form ? "first form" : "with end line") + (crlf ? ", CRLF" : ", LF"));
+      const std::string file = HandEditedFile(first_form, crlf);
+      const std::vector<FileLine> lines = LinesOf(file);
+      HiveKey whole;
+      std::string error;
+      ASSERT_TRUE(DecodeHive(file, &whole, &error)) << error;
+      std::map<std::string, HiveValue> whole_values;
+      CollectValues(whole, "", &whole_values);
+      for (std::size_t cut = 0; cut <= file.size(); ++cut) {
+        const std::string part_text = file.substr(0, cut);
+        std::string tail = part_text.substr(part_text.rfind('\n') + 1);
+        if (tail.ends_with('\r')) tail.pop_back();
+        bool header_whole = false, end_whole = false, tail_readable = true;
+        std::map<std::string, HiveValue> held;
+        for (const FileLine& line : lines) {
+          if (line.start >= cut) break;
+          const bool is_tail = part_text.find('\n', line.start) == std::string::npos;
+          if (is_tail && line.text.find_first_not_of(' ') != std::string::npos && line.text[0] != '#') {
+            tail_readable = tail == line.text && !line.open_ended;
+          }
+          if (is_tail && tail != line.text) continue;
+          header_whole |= line.text.starts_with("tavelon-registry");
+          end_whole |= line.text == "end";
+          if (!line.value.empty()) held[line.value] = whole_values.at(line.value);
+        }
+        const bool readable = header_whole && (first_form ? tail_readable : end_whole);
+        HiveKey part;
+        error.clear();
+        ASSERT_EQ(DecodeHive(part_text, &part, &error), readable)
+            << "cut at " << cut << ": " << error << "\n" << part_text;
+        if (!readable) continue;
+        std::map<std::string, HiveValue> values;
+        CollectValues(part, "", &values);
+        EXPECT_TRUE(values == held) << "cut at " << cut << " reads other values:\n" << part_text;
+      }
     }
   }
   HiveKey back;
   std::string error;
-  EXPECT_TRUE(DecodeHive(with_end_line.substr(0, with_end_line.size() - 1), &back, &error)) << error;
-  EXPECT_EQ(EncodeHive(back), with_end_line);
+  const std::string with_end_line = EncodeHive(EveryKindOfValue());
   EXPECT_TRUE(DecodeHive(with_end_line + "\n# a note\n", &back, &error)) << error;
+  EXPECT_EQ(EncodeHive(back), with_end_line);
 }
 
 // Files written before the end line existed read as they are.
