@@ -105,8 +105,10 @@ class Backend {
   virtual void SetTitle(NativeWindow window, std::string_view title) = 0;
   // The window's icons in the sizes it has (none: the desktop's default icon).
   virtual void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) = 0;
-  // Brings the window to the front of the desktop and gives it the keyboard focus.
-  virtual void Raise(NativeWindow window) = 0;
+  // Brings the windows to the front of the desktop in the order given, each above the one
+  // before it (an owner comes before the windows it owns), and gives the last the keyboard
+  // focus.
+  virtual void Raise(const std::vector<NativeWindow>& windows) = 0;
   // Iconifies a shown window on the desktop, or brings an iconified one back.
   virtual void MinimizeTopLevel(NativeWindow window, bool minimized) = 0;
   // Shows the dirty part (window coordinates) of the window's pixels.

@@ -41,10 +41,12 @@ void HeadlessBackend::SetIcons(NativeWindow window, const std::vector<WindowIcon
   if (it != m_windows.end()) it->second.icons = icons;
 }
 
-void HeadlessBackend::Raise(NativeWindow window) {
-  if (!m_windows.count(window)) return;
-  std::erase(m_stacking, window);
-  m_stacking.push_back(window);
+void HeadlessBackend::Raise(const std::vector<NativeWindow>& windows) {
+  for (NativeWindow window : windows) {
+    if (!m_windows.count(window)) continue;
+    std::erase(m_stacking, window);
+    m_stacking.push_back(window);
+  }
 }
 
 void HeadlessBackend::MinimizeTopLevel(NativeWindow window, bool minimized) {

@@ -36,7 +36,7 @@ class HeadlessBackend final : public Backend {
   void MoveTopLevel(NativeWindow window, const RECT& screen) override;
   void SetTitle(NativeWindow window, std::string_view title) override;
   void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) override;
-  void Raise(NativeWindow window) override;
+  void Raise(const std::vector<NativeWindow>& windows) override;
   void MinimizeTopLevel(NativeWindow window, bool minimized) override;
   void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) override;
   void SetPointerShape(PointerShape shape) override { m_cursor = shape; }

@@ -194,9 +194,14 @@ class X11Backend final : public Backend {
     Flush();
   }
 
-  void Raise(NativeWindow window) override {
-    if (!m_windows.count(window)) return;
-    XRaiseWindow(m_display, window);
+  void Raise(const std::vector<NativeWindow>& windows) override {
+    NativeWindow window = 0;
+    for (NativeWindow each : windows) {
+      if (!m_windows.count(each)) continue;
+      XRaiseWindow(m_display, each);
+      window = each;
+    }
+    if (!window) return;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
       XSetInputFocus(m_display, window, RevertToParent, CurrentTime);

@@ -142,8 +142,9 @@ void CInstanceChecker::SetCloseHandler(CloseHandler handler) { m_on_close = std:
 void CInstanceChecker::BringToFront(HWND window) {
   if (!window || !IsWindow(window)) return;
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  // A box the window has open disables it: the box comes to the front and keeps the keys,
-  // rather than being hidden behind a window that takes no input.
+  // A box the window has open disables it, as a box that box opened disables the box: the
+  // last box of the chain keeps the keys, rather than a window that takes no input, and
+  // comes to the front with the window and every box between, each above its owner.
   HWND target = IsWindowEnabled(window) ? window : GetLastActivePopup(window);
   SetForegroundWindow(target ? target : window);
 }

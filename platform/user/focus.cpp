@@ -1,6 +1,6 @@
 // Keyboard focus and activation, per thread as on the original: SetFocus, SetActiveWindow
 // and friends send WM_KILLFOCUS / WM_SETFOCUS and WM_NCACTIVATE / WM_ACTIVATE, and tell
-// the backend to raise an activated top-level window.
+// the backend to raise an activated top-level window with the windows that own it.
 #include <algorithm>
 
 #include "platform/display/display.h"
@@ -37,6 +37,20 @@ void RaiseInStack(const WindowPtr& w) {
   list.insert(position, w->hwnd);
 }
 
+// Brings a top-level window to the front with the windows that own it, each just below the
+// one it owns: a box comes forward with the window it was opened for (and a box opened by
+// a box with both), never alone in front of another program's window.
+void RaiseWithOwners(const WindowPtr& w) {
+  std::vector<display::NativeWindow> natives;
+  for (HWND hwnd : OwnerChain(w->hwnd)) {
+    WindowPtr link = Peek(hwnd);
+    if (!link || !IsTopLevel(*link)) continue;
+    RaiseInStack(link);
+    if (link->native) natives.push_back(link->native);
+  }
+  if (!natives.empty()) display::Current().Raise(natives);
+}
+
 bool Activatable(const Window& w) {
   return !w.destroying && !w.destroyed && w.Visible() && w.Enabled() && !(w.ex_style & WS_EX_NOACTIVATE) &&
          !IsChildStyle(w.style);
@@ -56,9 +70,8 @@ bool ActivateTopLevel(HWND top, bool mouse) {
   if (!w || !IsTopLevel(*w) || w->destroying) return false;
   HWND old = input.active;
   input.active = top;
-  RaiseInStack(w);
+  RaiseWithOwners(w);
   if (!old) SyncClipboardFromDesktop();  // coming back from another program
-  if (w->native) display::Current().Raise(w->native);
   if (WindowPtr owner = Peek(w->owner)) owner->last_active_popup = top;
   if (WindowPtr o = Peek(old); o && !o->destroying) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
@@ -142,7 +155,8 @@ BOOL SetForegroundWindow(HWND hwnd) {
   WindowPtr w = Find(top);
   if (!w) return FALSE;
   if (!ActivateTopLevel(top, false)) return FALSE;
-  if (w->native) platform::display::Current().Raise(w->native);
+  // Also when it was active already: another program's window may lie over it.
+  if (!w->destroyed) RaiseWithOwners(w);
   return TRUE;
 }
 

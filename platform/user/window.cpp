@@ -108,6 +108,14 @@ bool IsAncestor(HWND ancestor, HWND hwnd) {
   return false;
 }
 
+std::vector<HWND> OwnerChain(HWND top) {
+  std::vector<HWND> chain;
+  for (WindowPtr w = Peek(top); w && std::find(chain.begin(), chain.end(), w->hwnd) == chain.end(); w = Peek(w->owner))
+    chain.push_back(w->hwnd);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
 bool ReallyVisible(const Window& w) {
   HWND desktop = DesktopHwnd();
   if (w.hwnd == desktop) return true;

@@ -97,6 +97,9 @@ bool IsTopLevel(const Window& w);  // parent is the desktop
 inline bool IsChildStyle(DWORD style) { return (style & (WS_CHILD | WS_POPUP)) == WS_CHILD; }
 HWND TopLevelOf(HWND hwnd);        // the top-level window holding hwnd (hwnd itself for one)
 bool IsAncestor(HWND ancestor, HWND hwnd);  // ancestor is hwnd or holds it
+// A top-level window and the windows that own it, its root owner first and the window
+// itself last (each owner once, should owners ever form a ring).
+std::vector<HWND> OwnerChain(HWND top);
 // Visible itself and every ancestor visible.
 bool ReallyVisible(const Window& w);
 // Enabled itself and every ancestor up to its top-level window enabled.

@@ -93,9 +93,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     case GA_PARENT: return w->parent;
     case GA_ROOT: return TopLevelOf(hwnd);
     case GA_ROOTOWNER: {
-      HWND root = TopLevelOf(hwnd);
-      for (WindowPtr r = Peek(root); r && r->owner; r = Peek(r->owner)) root = r->owner;
-      return root;
+      std::vector<HWND> chain = OwnerChain(TopLevelOf(hwnd));
+      return chain.empty() ? nullptr : chain.front();
     }
     default: return nullptr;
   }
@@ -131,10 +130,20 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lparam) {
   return TRUE;
 }
 
+// Follows the owned window activated last from window to window, as a box that opened a
+// box of its own leads on to that one, and gives the last on the way that takes input: the
+// one that keeps the keys while the others wait for it.
 HWND GetLastActivePopup(HWND hwnd) {
   WindowPtr w = Find(hwnd);
   if (!w) return nullptr;
-  WindowPtr popup = Peek(w->last_active_popup);
-  if (popup && !popup->destroyed && popup->owner == hwnd && popup->Visible() && popup->Enabled()) return popup->hwnd;
-  return hwnd;
+  HWND found = hwnd;
+  std::vector<HWND> seen = {hwnd};
+  for (WindowPtr popup = Peek(w->last_active_popup);
+       popup && !popup->destroyed && popup->owner == w->hwnd && popup->Visible() &&
+       std::find(seen.begin(), seen.end(), popup->hwnd) == seen.end();
+       w = popup, popup = Peek(w->last_active_popup)) {
+    seen.push_back(popup->hwnd);
+    if (popup->Enabled()) found = popup->hwnd;
+  }
+  return found;
 }

@@ -268,5 +268,60 @@ TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
   EXPECT_FALSE(std::filesystem::is_empty(m_scratch / "settings"));
 }
 
+// A box open over the main window, and another program's window over both with the keys:
+// a second start brings the main window in front of that window and the box above it,
+// the box keeping the keys; the box then still answers, and "-close" ends the program.
+TEST_F(ProgramE2eTest, ASecondStartUnderAnOpenBoxBringsTheWindowAndTheBoxForward) {
+  Process program(Program({}, m_scratch / "tavelon.txt"));
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(FindMainWindow()) << ReadFile(m_scratch / "tavelon.txt");
+  Settle();
+  Click(IDD_MAIN_DIALOG, IDC_MAIN_PARAMETERS);
+  Settle();
+  Click(IDD_PAGE_PARAMETERS, IDC_PARAM_USE_DEFAULTS);
+  std::string found;
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        found = Xdotool({"search", "--name", "^Please confirm$"});
+        return !found.empty();
+      },
+      10000));
+  const Window box = std::stoul(Lines(found).front());
+  const Window main_window = std::stoul(m_window);
+
+  Display* display = XOpenDisplay(s_session.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1200, 0, 0, 0);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  XSetInputFocus(display, cover, RevertToParent, CurrentTime);
+  XSync(display, False);
+  EXPECT_TRUE(StandsAbove(display, cover, box));
+  auto focus = [&] {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
+    return focused;
+  };
+
+  Process second(Program({}, m_scratch / "second.txt"));
+  int code = -1;
+  ASSERT_TRUE(second.WaitEnded(10000, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(PollUntil([&] { return StandsAbove(display, box, main_window) && focus() == box; }, 5000));
+  EXPECT_TRUE(StandsAbove(display, main_window, cover)) << "the window came forward with its box";
+  EXPECT_EQ(focus(), box);
+  XDestroyWindow(display, cover);
+  XCloseDisplay(display);
+
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(PollUntil([&] { return Xdotool({"search", "--name", "^Please confirm$"}).empty(); }, 10000))
+      << "the box took the keys";
+  Process closer(Program({"-close"}, m_scratch / "closer.txt"));
+  EXPECT_TRUE(closer.WaitEnded(10000));
+  EXPECT_TRUE(program.WaitEnded(10000, &code));
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace program_e2e

@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "kits_fixture.h"
 #include "platform/kits/instance_checker.h"
+#include "support/stacking.h"
 
 namespace kits_test {
 namespace {
+
+using test_support::FrontFirst;
+using test_support::ShownFrontFirst;
 
 int g_closes = 0;
 
@@ -84,6 +89,46 @@ TEST_F(InstanceWindowTest, ActivateUnderAnOpenBoxBringsTheBoxForward) {
   EXPECT_EQ(GetForegroundWindow(), box);
   EnableWindow(m_host.m_hWnd, TRUE);
   DestroyWindow(box);
+}
+
+// Another window lies over the program while its window has a box open, and the box may
+// have opened a box of its own: the window comes in front of the other, each box above its
+// owner, and the last box of the chain keeps the keys.
+TEST_F(InstanceWindowTest, ActivateUnderACoveringWindowBringsTheWindowAndItsBoxesForward) {
+  for (int boxes : {1, 2}) {
+    SCOPED_TRACE(std::to_string(boxes) + " boxes");
+    CInstanceChecker first("Window");
+    ASSERT_TRUE(first.RegisterFirstInstance(&m_host));
+    std::vector<HWND> chain = {m_host.m_hWnd};  // owner first
+    for (int i = 0; i < boxes; ++i) {
+      HWND box = CreateWindowExA(0, "Button", "box", WS_POPUP | WS_VISIBLE, 10 * i, 0, 50, 50, chain.back(),
+                                 nullptr, nullptr, nullptr);
+      SetForegroundWindow(box);
+      EnableWindow(chain.back(), FALSE);  // as the box's modal loop leaves its owner
+      chain.push_back(box);
+    }
+    HWND cover = CreateWindowExA(0, "Button", "cover", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetForegroundWindow(cover);
+    std::vector<HWND> all = chain;
+    all.push_back(cover);
+    ASSERT_EQ(FrontFirst(all).front(), cover);
+
+    CInstanceChecker second("Window");
+    ASSERT_TRUE(second.ActivateOtherInstance());
+    EXPECT_EQ(first.ServeRequests(), 1);
+    std::vector<HWND> expected(chain.rbegin(), chain.rend());
+    expected.push_back(cover);
+    EXPECT_EQ(FrontFirst(all), expected);
+    EXPECT_EQ(ShownFrontFirst(all), expected);
+    EXPECT_EQ(GetForegroundWindow(), chain.back());
+
+    DestroyWindow(cover);
+    for (size_t i = chain.size() - 1; i > 0; --i) {
+      EnableWindow(chain[i - 1], TRUE);
+      DestroyWindow(chain[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // or the capture, keys to the focus, TranslateMessage, key state, leave tracking and
 // focus and activation messages.
 #include "platform/display/headless.h"
+#include "support/stacking.h"
 #include "user_fixture.h"
 
 namespace user_test {
@@ -201,6 +202,35 @@ TEST_F(RoutingTest, ClicksOnAWindowDisabledForAModalDialogReachNothing) {
   EXPECT_EQ(Count(WM_LBUTTONDOWN, owner), 0);
   EXPECT_EQ(GetActiveWindow(), popup);
   EXPECT_GE(headless::BeepCount(), 1);
+}
+
+// Another window lies over the disabled window: the click brings it forward with its box,
+// and with the box that box opened, the last of them active.
+TEST_F(RoutingTest, ClickOnAWindowDisabledForBoxesBringsItForwardWithThemAndActivatesTheLast) {
+  for (int boxes : {1, 2}) {
+    SCOPED_TRACE(std::to_string(boxes) + " boxes");
+    std::vector<HWND> chain = {MakeTop(0, 0, 200, 200)};  // owner first
+    for (int i = 0; i < boxes; ++i) {
+      HWND box = CreateWindowExA(0, RecorderClass(), "", WS_POPUP | WS_VISIBLE, 300 + 60 * i, 300, 50, 50,
+                                 chain.back(), nullptr, nullptr, nullptr);
+      SetActiveWindow(box);
+      EnableWindow(chain.back(), FALSE);
+      chain.push_back(box);
+    }
+    HWND cover = MakeTop(250, 0, 300, 250);
+    std::vector<HWND> all = chain;
+    all.push_back(cover);
+    ASSERT_EQ(GetActiveWindow(), cover);
+
+    headless::Click(ScreenOf(chain.front(), 10, 10));
+    platform::user::PumpPending();
+    EXPECT_EQ(GetActiveWindow(), chain.back());
+    std::vector<HWND> expected(chain.rbegin(), chain.rend());
+    expected.push_back(cover);
+    EXPECT_EQ(test_support::FrontFirst(all), expected);
+    EXPECT_EQ(test_support::ShownFrontFirst(all), expected);
+    for (HWND h : all) DestroyWindow(h);
+  }
 }
 
 }  // namespace
