@@ -82,9 +82,13 @@ class UsbInterface {
   // The ids under which a machine runs its safe core.
   BOOL IsSafeMode() const;
 
-  // The command exchange (with and without the ticket lock) and the ping.
-  BOOL SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes);
-  BOOL DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes);
+  // The command exchange (with and without the ticket lock) and the ping. A lone status
+  // packet of 0 and a data reply of 0 bytes both succeed with *replyBytes 0; *bareStatus,
+  // when given, tells them apart: TRUE only for the lone status.
+  BOOL SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
+                   BOOL* bareStatus = nullptr);
+  BOOL DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
+                     BOOL* bareStatus = nullptr);
   BOOL Ping();
 
   // The machine's XML queries ("TERMINFO", "DIR") into tree, and the version query that
@@ -164,7 +168,8 @@ class UsbInterface {
   BOOL StoreLogLine(const t_usbpacket& report);
   void StoreUserStatus(const t_usbpacket& report);
 
-  BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, bool& refused);
+  BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, bool& refused,
+                bool& bare);
   BOOL ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes);
   DWORD Upload(const char* pcFile, const char* machineName);
   DWORD Download(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags, bool& refused);

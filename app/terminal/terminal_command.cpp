@@ -39,12 +39,14 @@ constexpr CodeText kCodeTexts[] = {
 
 }  // namespace
 
-int ParseTerminalReply(char* reply, unsigned size, DWORD count) {
+int ParseTerminalReply(char* reply, unsigned size, DWORD count, ReplyForm* form) {
   reply[count] = '\0';
   LOG_T("Reply %s\n", reply);
   // Compiled once: the pages poll the machine fifty times a second.
   thread_local Regexp pattern(kReplyPattern);
-  if (!pattern.Match(reply)) {
+  const bool coded = pattern.Match(reply);
+  if (form) *form = coded ? ReplyFormCoded : ReplyFormUncoded;
+  if (!coded) {
     LOG_W("Unparsable reply\n");
     return ReplyUsbError;
   }
@@ -55,7 +57,10 @@ int ParseTerminalReply(char* reply, unsigned size, DWORD count) {
   return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
-int SendTerminalCommand(const char* command, char* reply, unsigned size) {
+int SendTerminalCommand(const char* command, char* reply, unsigned size, ReplyForm* form) {
+  ReplyForm ignored = ReplyFormNone;
+  ReplyForm& answer = form ? *form : ignored;
+  answer = ReplyFormNone;
   LOG_T("Sending %s\n", command);
   if (!reply || size == 0) {
     LOG_W("Buffer too small\n");
@@ -68,18 +73,28 @@ int SendTerminalCommand(const char* command, char* reply, unsigned size) {
     return ReplyNoDevice;
   }
   DWORD count = 0;
-  if (!g_pTerminal->SendCommand(command, kFirstReplyMs, reply, size, &count)) {
+  BOOL bare = FALSE;
+  if (!g_pTerminal->SendCommand(command, kFirstReplyMs, reply, size, &count, &bare)) {
     LOG_W("Error sending command %s\n", command);
     return ReplyUsbError;
   }
   LOG_T("Read %u bytes into buffer\n", count);
+  if (bare) {
+    // A status packet alone: the machine took the command and had nothing to say. Whether
+    // that is an answer is the caller's to judge, so it is no unparsable reply here.
+    LOG_T("Bare status\n");
+    reply[0] = '\0';
+    answer = ReplyFormBareStatus;
+    return ReplyUsbError;
+  }
   if (count >= size) {
     LOG_W("Buffer too small\n");
     // The reply filled the whole buffer; callers read it as a text, so it must end inside.
     reply[size - 1] = '\0';
+    answer = ReplyFormUncoded;
     return ReplyUsbError;
   }
-  return ParseTerminalReply(reply, size, count);
+  return ParseTerminalReply(reply, size, count, &answer);
 }
 
 void GetReplyCodeText(int code, CString& text) {

@@ -34,17 +34,26 @@ constexpr unsigned kReplySize = 280;
 // and clears it.
 extern UsbInterface* g_pTerminal;
 
+// How the machine answered a command. An empty text with 90 comes from a bare status and
+// from a data reply that is empty or starts with a NUL byte alike; only this tells them apart.
+enum ReplyForm : int {
+  ReplyFormNone,        // no answer: no machine, or the exchange failed
+  ReplyFormBareStatus,  // a lone status packet of 0, without data: 90 with an empty text
+  ReplyFormCoded,       // data with a code: the result is the machine's code
+  ReplyFormUncoded,     // data without a code, or too long for the buffer: 90 with the raw data
+};
+
 // Sends command (1000 ms for the first reply packet) and returns the reply's code, leaving
 // its text in reply (size bytes, always NUL-terminated). 91 with "Test return" without a
 // machine; 90 with "Test return" when the exchange failed; 90 with the raw reply when it
-// has no code (an empty text when the machine answered with a bare success status); 90
-// with the buffer untouched when size is 0.
-int SendTerminalCommand(const char* command, char* reply, unsigned size);
+// has no code; 90 with an empty text when the machine answered with a bare success status;
+// 90 with the buffer untouched when size is 0. *form, when given, says which it was.
+int SendTerminalCommand(const char* command, char* reply, unsigned size, ReplyForm* form = nullptr);
 
 // Replaces text by the words of a code; codes without words (0 among them) leave it as it is.
 void GetReplyCodeText(int code, CString& text);
 
 // The reply's code and text: terminates the count bytes at the start of reply (count is
 // less than size), moves the text to the front and returns the code; 90 ("Unparsable
-// reply") when it does not start with a code.
-int ParseTerminalReply(char* reply, unsigned size, DWORD count);
+// reply") when it does not start with a code. *form, when given, says whether it had one.
+int ParseTerminalReply(char* reply, unsigned size, DWORD count, ReplyForm* form = nullptr);

@@ -34,16 +34,20 @@ void ExtractPayload(const t_usbpacket* packets, DWORD count, char* reply) {
 
 }  // namespace
 
-BOOL UsbInterface::SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes) {
+BOOL UsbInterface::SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
+                               BOOL* bareStatus) {
+  if (bareStatus) *bareStatus = FALSE;
   HardwareLock lock(this);
   if (!lock.Lock()) {
     LOG_W("Hardware TO\n");
     return FALSE;
   }
-  return DoSendCommand(command, timeout, reply, replySize, replyBytes);
+  return DoSendCommand(command, timeout, reply, replySize, replyBytes, bareStatus);
 }
 
-BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes) {
+BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
+                                 BOOL* bareStatus) {
+  if (bareStatus) *bareStatus = FALSE;
   if (!m_armed) {
     LOG_W("Command on a connection that is not armed\n");
     return FALSE;
@@ -52,14 +56,18 @@ BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply
   if (!command) command = "";
   DiscardStalePackets();
   bool refused = false;
-  if (Exchange(command, timeout, reply, replySize, replyBytes, refused)) return TRUE;
+  bool bare = false;
+  if (Exchange(command, timeout, reply, replySize, replyBytes, refused, bare)) {
+    if (bareStatus) *bareStatus = bare ? TRUE : FALSE;
+    return TRUE;
+  }
   // A refusal ends a clean exchange; any other failure may leave the rest of a reply coming.
   if (!refused) FlushAfterFailure();
   return FALSE;
 }
 
 BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                            bool& refused) {
+                            bool& refused, bool& bare) {
   ++m_transaction;
   LOG_T("Sendcommand %s with to = %i, #%u\n", command, timeout, m_transaction);
   t_usbpacket CommandBuffer[2];
@@ -85,11 +93,14 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
       ReportProgress(0);
       // A command's status packet carries no transaction number: a bare status that comes
       // after the PC gave up on an earlier exchange, just as this request arrives, passes as
-      // this one's reply. That is the protocol's limit; the pages never rely on a bare status
-      // (an empty reply is 90, "Unparsable reply"). Not known to be this exchange's own, it
-      // leaves the connection not ended cleanly, so this one's own reply, were it still to
-      // come, is discarded before the next exchange on bulk too.
-      if (first.Get8(kStatus) == 0) return TRUE;
+      // this one's reply. That is the protocol's limit; only the split commands, which the
+      // machine may answer so, take a bare status as accepted. Not known to be this
+      // exchange's own, it leaves the connection not ended cleanly, so this one's own reply,
+      // were it still to come, is discarded before the next exchange on bulk too.
+      if (first.Get8(kStatus) == 0) {
+        bare = true;
+        return TRUE;
+      }
       LOG_W("Command response was (%i) \"%s\" \n", first.Get8(kStatus), PacketText(&first, kStatusText).c_str());
       refused = true;
       return FALSE;

@@ -1,6 +1,7 @@
 #include "app/pages/about/page_about.h"
 
 #include "app/resources/resource.h"
+#include "app/terminal/command_failure.h"
 #include "app/terminal/terminal_command.h"
 #include "common/version/program_version.h"
 
@@ -39,10 +40,13 @@ void Page_About::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   char reply[kReplySize];
+  ReplyForm form = ReplyFormNone;
   // Asked at every show, so a machine connected since shows its version.
-  if (SendTerminalCommand("FIRMWARE", reply, sizeof reply) == ReplyDone) {
+  const int result = SendTerminalCommand("FIRMWARE", reply, sizeof reply, &form);
+  if (result == ReplyDone) {
     m_FirmwareVersion.SetWindowText(reply);
   } else {
+    LogCommandFailure("FIRMWARE", result, reply, form);
     m_FirmwareVersion.SetWindowText(kUnknown);
   }
 }

@@ -258,6 +258,7 @@ void Page_CardDistribution::RunTool(const char* entry) {
   CString path = m_Profile.GetProfileString(kParametersSection, entry, "");
   if (path.IsEmpty()) return;
   if (!FileExists(path)) {
+    LOG_W("Tool %s not found\n", static_cast<LPCTSTR>(path));
     MessageBox("Tool not found", "Error", MB_OK);
     return;
   }
@@ -267,6 +268,7 @@ void Page_CardDistribution::RunTool(const char* entry) {
   char no_arguments[] = "";
   if (!CreateProcessA(path, no_arguments, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
                       &process)) {
+    LOG_W("Error launching tool %s (error %u)\n", static_cast<LPCTSTR>(path), GetLastError());
     MessageBox("Error launching Tool ", "Error", MB_OK);
     return;
   }

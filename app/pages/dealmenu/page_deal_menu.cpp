@@ -10,6 +10,7 @@
 #include "app/pages/dealmenu/deal_menu_process_state.h"
 #include "app/pages/page_host.h"
 #include "app/resources/resource.h"
+#include "app/terminal/command_failure.h"
 #include "app/terminal/terminal_command.h"
 #include "app/viewer/deal_viewer.h"
 #include "app/viewer/suit_lines.h"
@@ -55,6 +56,17 @@ COLORREF RowColour(int row) { return row == 1 || row == 2 ? kRed : kBlack; }
 int Send(const char* command) {
   char reply[kReplySize];
   return SendTerminalCommand(command, reply, sizeof reply);
+}
+
+// A command the page cannot go on without: anything but 0 is a failure the page shows,
+// logged here with the machine's answer.
+BOOL SendRequired(const char* command) {
+  char reply[kReplySize];
+  ReplyForm form = ReplyFormNone;
+  const int result = SendTerminalCommand(command, reply, sizeof reply, &form);
+  if (result == ReplyDone) return TRUE;
+  LogCommandFailure(command, result, reply, form);
+  return FALSE;
 }
 
 }  // namespace
@@ -241,9 +253,9 @@ BOOL Page_DealMenu::SendStartOptions() {
   }
   CString command;
   command.Format("STOPCARD %s", m_StopCard ? "ON" : "OFF");
-  if (Send(command) != ReplyDone) return FALSE;
+  if (!SendRequired(command)) return FALSE;
   command.Format("BARCODE %s", m_CardBarcode ? "5BAR" : "7BAR");
-  return Send(command) == ReplyDone ? TRUE : FALSE;
+  return SendRequired(command);
 }
 
 BOOL Page_DealMenu::IsRangeUsable() const {
@@ -384,7 +396,7 @@ void Page_DealMenu::StartDeal() {
   LOG_D("%s\n", pockets);
   CString command;
   command.Format("SORT %s", pockets);
-  if (Send(command) != ReplyDone) {
+  if (!SendRequired(command)) {
     AbandonDeal();
     AfxMessageBox("Error sending sort command", MB_OK);
     return;
@@ -414,7 +426,8 @@ void Page_DealMenu::PollSort() {
   s_StatPolled = true;
 
   char reply[kReplySize];
-  const int result = SendTerminalCommand("STAT", reply, sizeof reply);
+  ReplyForm form = ReplyFormNone;
+  const int result = SendTerminalCommand("STAT", reply, sizeof reply, &form);
   if (result == ReplyDone) {
     m_State = kStateIdle;
     m_Start.EnableWindow(TRUE);
@@ -440,6 +453,7 @@ void Page_DealMenu::PollSort() {
   status += ")";
   SetStatusText(status);
   if (result == ReplyBusy) return;
+  LogCommandFailure("STAT", result, reply, form);
   m_State = kStateIdle;
   UpdateState();
   AfxMessageBox("Sort failed", MB_OK);

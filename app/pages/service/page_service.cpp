@@ -2,6 +2,7 @@
 
 #include "app/pages/service/service_info.h"
 #include "app/resources/resource.h"
+#include "app/terminal/command_failure.h"
 #include "app/terminal/terminal_command.h"
 #include "common/log/log.h"
 #include "platform/clock/clock.h"
@@ -37,8 +38,10 @@ void Page_Service::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   char reply[kReplySize];
+  ReplyForm form = ReplyFormNone;
   ServiceInfo info;
-  if (SendTerminalCommand("SERVICEINFO", reply, sizeof reply) == ReplyDone) {
+  const int result = SendTerminalCommand("SERVICEINFO", reply, sizeof reply, &form);
+  if (result == ReplyDone) {
     info = ParseServiceInfo(reply);
     if (info.Complete()) {
       LOG_D("Service info OK\n");
@@ -49,17 +52,23 @@ void Page_Service::OnShowWindow(BOOL bShow, UINT nStatus) {
   // What was not read shows "--", never a stale or made-up number.
   m_LifeCount.SetWindowText(ServiceCounterText(info.lifeDeals));
   m_ServiceCount.SetWindowText(ServiceCounterText(info.dealsSinceService));
+  if (!info.lifeDeals || !info.dealsSinceService) LogCommandFailure("SERVICEINFO", result, reply, form);
 }
 
-void Page_Service::OnTurnRoller() {
-  char reply[kReplySize];
-  SendTerminalCommand("FEEDFEEDER", reply, sizeof reply);
-}
+void Page_Service::OnTurnRoller() { SendMaintenance("FEEDFEEDER"); }
 
 void Page_Service::OnExercise() {
-  char reply[kReplySize];
-  SendTerminalCommand("EXERCISE ON", reply, sizeof reply);
+  SendMaintenance("EXERCISE ON");
   // Blocks the only thread on purpose: nothing else may talk to the machine meanwhile.
   Sleep(kExerciseMs);
-  SendTerminalCommand("EXERCISE OFF", reply, sizeof reply);
+  SendMaintenance("EXERCISE OFF");
+}
+
+void Page_Service::SendMaintenance(const char* command) {
+  char reply[kReplySize];
+  ReplyForm form = ReplyFormNone;
+  const int result = SendTerminalCommand(command, reply, sizeof reply, &form);
+  // Nothing is shown to the operator, who sees the roller or the arms not move; the log
+  // says why.
+  if (result != ReplyDone) LogCommandFailure(command, result, reply, form);
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -15,12 +16,12 @@ int DigitValue(char c) {
   return 99;
 }
 
-// One number at *at, the way "%u" (decimal, no sign) or "%i" (optional sign; "0x" hex,
-// a leading 0 octal, else decimal) reads it. Moves *at past it; nullopt when there is no
-// number or it does not fit the field. The digits are summed with a cap, so any length
-// of input is safe.
-std::optional<long long> ReadNumber(const char*& at, bool isSigned) {
-  const char* p = at;
+// One number at the start of field, the way "%u" (decimal, no sign) or "%i" (optional
+// sign; "0x" hex, a leading 0 octal, else decimal) reads it; *end is set past it. nullopt
+// when there is no number or it does not fit the field. The digits are summed with a cap,
+// so any length of input is safe.
+std::optional<long long> ReadNumber(const char* field, bool isSigned, const char** end) {
+  const char* p = field;
   while (IsBlank(*p)) ++p;
   bool negative = false;
   if (isSigned && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -42,7 +43,7 @@ std::optional<long long> ReadNumber(const char*& at, bool isSigned) {
       value = limit;
     }
   }
-  at = p;
+  *end = p;
   if (!fits) return std::nullopt;
   return negative ? -value : value;
 }
@@ -52,17 +53,24 @@ std::optional<long long> ReadNumber(const char*& at, bool isSigned) {
 ServiceInfo ParseServiceInfo(const char* text) {
   ServiceInfo info;
   if (!text) return info;
-  const char* at = text;
-  for (int field = 0; field < ServiceInfo::kFields; ++field) {
-    if (field > 0) {
-      if (*at != ',') break;
-      ++at;
+  // Fields are found by their commas first and then read one by one, so a field that
+  // cannot be read leaves the others as they are.
+  const char* field = text;
+  for (int index = 0; index < ServiceInfo::kFields; ++index) {
+    if (index > 0) {
+      field = std::strchr(field, ',');
+      if (!field) break;
+      ++field;
     }
-    std::optional<long long> value = ReadNumber(at, field >= 3);
-    if (!value) break;
+    const bool last = index == ServiceInfo::kFields - 1;
+    const char* end = field;
+    std::optional<long long> value = ReadNumber(field, index >= 3, &end);
+    // A comma (or the end of the text) must follow directly; after the last number the
+    // rest of the text is ignored.
+    if (!value || (!last && *end != ',' && *end != '\0')) continue;
     ++info.fieldsRead;
-    if (field == 1) info.lifeDeals = static_cast<unsigned>(*value);
-    if (field == 2) info.dealsSinceService = static_cast<unsigned>(*value);
+    if (index == 1) info.lifeDeals = static_cast<unsigned>(*value);
+    if (index == 2) info.dealsSinceService = static_cast<unsigned>(*value);
   }
   return info;
 }

@@ -11,17 +11,17 @@
 struct ServiceInfo {
   static constexpr int kFields = 6;
 
-  int fieldsRead = 0;  // how many numbers were read before the text stopped matching
+  int fieldsRead = 0;  // how many of the six fields held a number that could be read
   std::optional<unsigned> lifeDeals;          // the second number, when it was read
   std::optional<unsigned> dealsSinceService;  // the third number, when it was read
 
   bool Complete() const { return fieldsRead == kFields; }
 };
 
-// Reads the numbers from the start of text, as far as they go: blanks may stand before a
-// number, a comma must follow it directly, text after the sixth is ignored. A number that
-// does not fit its field (or a sign on an unsigned one) ends the reading there. Null or
-// empty text reads nothing.
+// Reads the six comma-separated fields, each on its own: blanks may stand before a
+// number, a comma or the end of the text must follow it directly, text after the sixth is
+// ignored. A field that holds no such number, or one that does not fit it (or a sign on an
+// unsigned one), is not read and hides no other. Null or empty text reads nothing.
 ServiceInfo ParseServiceInfo(const char* text);
 
 // A counter as the page shows it: the number, or "--" when it was not read.

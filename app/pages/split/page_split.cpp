@@ -7,6 +7,7 @@
 #include "app/pages/split/split_rules.h"
 #include "app/pages/split/split_unit_state.h"
 #include "app/resources/resource.h"
+#include "app/terminal/command_failure.h"
 #include "app/terminal/terminal_command.h"
 #include "common/log/log.h"
 #include "common/regexp/regexp.h"
@@ -45,7 +46,16 @@ constexpr char kParameters[] = "Parameters";
 constexpr const char* kSplitItems[] = {"Split at 13", "Split at 26"};
 constexpr const char* kSplitCommands[] = {"SPLIT 13", "SPLIT 26"};
 
-int Send(const char* command, char (&reply)[kReplySize]) { return SendTerminalCommand(command, reply, kReplySize); }
+int Send(const char* command, char (&reply)[kReplySize], ReplyForm* form = nullptr) {
+  return SendTerminalCommand(command, reply, kReplySize, form);
+}
+
+// The status bar's words for a code; codes without words leave it empty.
+CString ReplyWords(int result) {
+  CString words;
+  GetReplyCodeText(result, words);
+  return words;
+}
 
 }  // namespace
 
@@ -102,8 +112,14 @@ void Page_Split::OnShowWindow(BOOL bShow, UINT nStatus) {
   std::snprintf(command, sizeof command, "BARCODE %s", m_nCardBarcode ? "5BAR" : "7BAR");
   // Without the machine's barcode setting the page stays inert until it is shown again,
   // and its buttons say so.
-  const BOOL polling = Send(command, reply) == ReplyDone ? TRUE : FALSE;
-  if (polling) m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
+  ReplyForm form = ReplyFormNone;
+  const int result = Send(command, reply, &form);
+  const BOOL polling = result == ReplyDone ? TRUE : FALSE;
+  if (polling) {
+    m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
+  } else {
+    LogCommandFailure(command, result, reply, form);
+  }
   EnableButtons(polling);
 }
 
@@ -185,33 +201,34 @@ void Page_Split::SendSplit() {
     LOG_W("Illigal split value\n");
     return;
   }
-  char reply[kReplySize];
-  if (!IsSplitCommandAccepted(Send(kSplitCommands[item], reply), reply)) {
-    m_State = kIdle;
-    AfxMessageBox("Error sending split command");
-    return;
-  }
-  SetPocketIndicators("");
-  m_State = kSplitting;
+  if (!SendSplitCommand(kSplitCommands[item], "Error sending split command")) return;
   SetStatusText("Starting split");
   m_StartSplit.SetWindowText("Restart split");
-  m_StartSplit.EnableWindow(FALSE);
-  m_Continue.EnableWindow(FALSE);
 }
 
 void Page_Split::SendContinue() {
   m_bStartRequested = FALSE;
   m_bContinueRequested = FALSE;
+  SendSplitCommand("SPLIT CONTINUE", "Error sending split continue command");
+}
+
+BOOL Page_Split::SendSplitCommand(const char* command, const char* failureBox) {
   char reply[kReplySize];
-  if (!IsSplitCommandAccepted(Send("SPLIT CONTINUE", reply), reply)) {
-    m_State = kIdle;
-    AfxMessageBox("Error sending split continue command");
-    return;
+  ReplyForm form = ReplyFormNone;
+  const int result = Send(command, reply, &form);
+  if (!IsSplitCommandAccepted(result, form)) {
+    LogCommandFailure(command, result, reply, form);
+    // Whatever the page offered before (a removal prompt, a continue), the machine is
+    // not splitting now: the page must not promise what its next request would not do.
+    ShowIdle(result);
+    AfxMessageBox(failureBox);
+    return FALSE;
   }
   SetPocketIndicators("");
   m_State = kSplitting;
   m_StartSplit.EnableWindow(FALSE);
   m_Continue.EnableWindow(FALSE);
+  return TRUE;
 }
 
 void Page_Split::PollSplit() {
@@ -220,7 +237,8 @@ void Page_Split::PollSplit() {
   if (!IsStatQueryDue(now, unit.nextStat)) return;
   unit.nextStat = now + kStatIntervalMs;
   char reply[kReplySize];
-  const int result = Send("STAT", reply);
+  ReplyForm form = ReplyFormNone;
+  const int result = Send("STAT", reply, &form);
   if (result == ReplyDone) {
     LOG_D("response was :%s\n", reply);
     int pocket = 0;
@@ -231,11 +249,13 @@ void Page_Split::PollSplit() {
     }
     return;
   }
-  // Codes without words leave the status bar empty.
-  CString status;
-  GetReplyCodeText(result, status);
-  SetStatusText(status);
-  if (result != ReplyBusy) OnSplitFailed();
+  if (result == ReplyBusy) {
+    SetStatusText(ReplyWords(result));
+    return;
+  }
+  LogCommandFailure("STAT", result, reply, form);
+  ShowIdle(result);
+  AfxMessageBox("split failed");
 }
 
 void Page_Split::OnRemovalPrompt(int pocket) {
@@ -258,12 +278,13 @@ void Page_Split::OnSplitDone() {
   MessageBox("Done splitting", "Congratulations", MB_OK);
 }
 
-void Page_Split::OnSplitFailed() {
+void Page_Split::ShowIdle(int result) {
   m_State = kIdle;
+  SetStatusText(ReplyWords(result));
+  SetPocketIndicators("");
   m_StartSplit.SetWindowText("Start split");
   m_StartSplit.EnableWindow(TRUE);
   m_Continue.EnableWindow(FALSE);
-  AfxMessageBox("split failed");
 }
 
 void Page_Split::SetPocketIndicators(LPCTSTR text) {

@@ -35,11 +35,16 @@ class Page_Split : public CZvGenericChildDialog {
   void RaiseRequest(const char* source);
   void SendSplit();
   void SendContinue();
+  // Sends a split command; accepted, the page is splitting and TRUE. Refused, the page is
+  // idle and shows it, and the box tells the operator.
+  BOOL SendSplitCommand(const char* command, const char* failureBox);
   // Splitting: at most every kStatIntervalMs, asks the machine how the split goes.
   void PollSplit();
   void OnRemovalPrompt(int pocket);
   void OnSplitDone();
-  void OnSplitFailed();
+  // After a refused split command or a failed split: idle, the code's words in the status
+  // bar, no pocket marked, "Start split" offered and "Continue" not.
+  void ShowIdle(int result);
   void SetPocketIndicators(LPCTSTR text);
   // "Start Split" and "Continue" as the state allows; both off while the page is inert.
   void EnableButtons(BOOL polling);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/terminal/terminal_command.h"
-
 BOOL MatchRemovalPrompt(Regexp& pattern, const char* replyText, int* pocket) {
   if (!replyText || !pocket) return FALSE;
   const std::string whole = std::string("00 ") + replyText;
@@ -14,9 +12,9 @@ BOOL MatchRemovalPrompt(Regexp& pattern, const char* replyText, int* pocket) {
   return TRUE;
 }
 
-BOOL IsSplitCommandAccepted(int result, const char* replyText) {
-  if (result == ReplyDone) return TRUE;
-  return result == ReplyUsbError && replyText && replyText[0] == '\0' ? TRUE : FALSE;
+BOOL IsSplitCommandAccepted(int result, ReplyForm form) {
+  if (form == ReplyFormCoded) return result == ReplyDone ? TRUE : FALSE;
+  return form == ReplyFormBareStatus ? TRUE : FALSE;
 }
 
 BOOL IsStatQueryDue(DWORD now, DWORD nextQuery) {

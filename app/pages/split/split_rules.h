@@ -3,6 +3,7 @@
 // which pocket, and when the next "STAT" may go out.
 #pragma once
 
+#include "app/terminal/terminal_command.h"
 #include "common/regexp/regexp.h"
 #include "platform/types/wintypes.h"
 
@@ -17,10 +18,11 @@ constexpr const char* kRemovalPattern = "00 Remove ([0-9][0-9]) cards from ([1-4
 BOOL MatchRemovalPrompt(Regexp& pattern, const char* replyText, int* pocket);
 
 // Whether "SPLIT 13", "SPLIT 26" or "SPLIT CONTINUE" was taken, from the command layer's
-// result and reply text: the machine may answer with a coded reply (result 0) or with a
-// bare success status, which the layer reports as 90 with an empty text. A 90 with any
-// text is a failed exchange or a reply that made no sense, and is not accepted.
-BOOL IsSplitCommandAccepted(int result, const char* replyText);
+// result and the form of the machine's answer: a coded reply of 0, or a bare success
+// status (which the layer reports as 90). A data reply that is empty or has no code is not
+// a bare status, though it too gives 90 with an empty text, and is not accepted; nor is a
+// failed exchange.
+BOOL IsSplitCommandAccepted(int result, ReplyForm form);
 
 // The page asks "STAT" at most this often while the machine splits.
 constexpr DWORD kStatIntervalMs = 100;

@@ -89,23 +89,34 @@ TEST_F(ToolsTest, NoToolMissingToolOrOneThatCannotRun) {
     const char* name;
     std::string path;
     const char* box;
+    std::string warning;  // how the log entry starts
   };
   const Case cases[] = {
-      {"none chosen", "", ""},
-      {"missing", m_scratch / "gone", "Tool not found"},
-      {"a folder", m_scratch / "a-folder", "Tool not found"},
-      {"not executable", m_scratch / "not-executable", "Error launching Tool "},
-      {"no interpreter line", m_scratch / "no-interpreter", "Error launching Tool "},
+      {"none chosen", "", "", ""},
+      {"missing", m_scratch / "gone", "Tool not found", "Tool " + (m_scratch / "gone") + " not found\n"},
+      {"a folder", m_scratch / "a-folder", "Tool not found", "Tool " + (m_scratch / "a-folder") + " not found\n"},
+      {"not executable", m_scratch / "not-executable", "Error launching Tool ",
+       "Error launching tool " + (m_scratch / "not-executable") + " (error "},
+      {"no interpreter line", m_scratch / "no-interpreter", "Error launching Tool ",
+       "Error launching tool " + (m_scratch / "no-interpreter") + " (error "},
   };
   Show(*m_page);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     headless::ClearMessageBoxes();
+    m_log.Reset();
     SetTool("DealTool", c.path);
     Click(*m_page, IDC_CARDS_DEAL_TOOL);
     EXPECT_EQ(Boxes(), c.box);
     if (*c.box) {
       EXPECT_EQ(headless::ShownMessageBoxes()[0].caption, "Error");
+    }
+    const std::vector<std::string> warnings = m_log.Messages('W');
+    if (c.warning.empty()) {
+      EXPECT_TRUE(warnings.empty()) << m_log.Dump();
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << m_log.Dump();
+      EXPECT_TRUE(warnings[0].starts_with(c.warning)) << warnings[0];
     }
   }
   EXPECT_FALSE(std::filesystem::exists(m_scratch / "ran-through-a-shell"));

@@ -1,5 +1,7 @@
 // Dealing: the deals and copies sent in both deal orders, the pocket strings of the sort
 // orders, the machine busy and done, the last deal, and a sort the machine fails.
+#include <algorithm>
+
 #include "dealmenu_fixture.h"
 #include "platform/display/headless.h"
 
@@ -137,6 +139,7 @@ TEST_F(DealMenuTest, BusyMachineIsPolledUntilDoneWithNavigationLeftFree) {
   EXPECT_TRUE(Enabled(page, IDC_DEAL_COPIES));
   EXPECT_FALSE(m_host->locks.empty());
   for (BOOL lock : m_host->locks) EXPECT_FALSE(lock) << "navigation is never locked";
+  EXPECT_TRUE(m_log.Messages('W').empty()) << "busy is how a sort runs\n" << m_log.Dump();
 }
 
 TEST_F(DealMenuTest, FailedSortNamesTheCardAndOffersTheSameDealAgain) {
@@ -146,6 +149,8 @@ TEST_F(DealMenuTest, FailedSortNamesTheCardAndOffersTheSameDealAgain) {
   DealOne(page);
   EXPECT_STREQ(Status(), "two or more identical card detected (10 of Spades)");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Sort failed"});
+  EXPECT_TRUE(m_log.Has('W', "Command STAT failed: the machine answered \"14 S10 already read in pocket 2\"\n"))
+      << m_log.Dump();
   EXPECT_STREQ(Text(page, IDC_DEAL_START), "Start") << "the counter did not move";
   DealOne(page);
   EXPECT_EQ(DealsSorted(0, 4), (std::vector<int>{1, 1}));
@@ -161,6 +166,13 @@ TEST_F(DealMenuTest, RefusedSortIsReportedAndDealingStartsOver) {
   Click(page, IDC_DEAL_START);
   ASSERT_TRUE(RunUntil([&] { return !BoxTexts().empty(); }));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error sending sort command"});
+  const std::vector<std::string> sorts = Received("SORT");
+  ASSERT_EQ(sorts.size(), 2u);
+  // An entry holds 127 characters; the rest of a long one follows in the next.
+  const std::string refusal = "Command " + sorts.back() + " failed: the machine answered \"20 ";
+  const std::vector<std::string> warnings = m_log.Messages('W');
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.starts_with(refusal); }))
+      << m_log.Dump();
   const std::size_t polls = Received("STAT").size();
   Run(300);
   EXPECT_EQ(Received("STAT").size(), polls) << "a refused deal is not watched";

@@ -117,7 +117,7 @@ TEST_F(DealMenuTest, RefusedStopcardLeavesThePageWithoutTimerAndTheSavedCopiesAl
 }
 
 TEST_F(DealMenuTest, RefusedSettingsShowThatNothingCanBeDealtNotTheLastShow) {
-  for (const char* refused : {"STOPCARD", "BARCODE"}) {
+  for (const auto& [refused, command] : {std::pair{"STOPCARD", "STOPCARD OFF"}, std::pair{"BARCODE", "BARCODE 7BAR"}}) {
     SCOPED_TRACE(refused);
     ChooseDeals(96, 1, 96);
     Page_DealMenu& page = OpenPage();
@@ -128,7 +128,11 @@ TEST_F(DealMenuTest, RefusedSettingsShowThatNothingCanBeDealtNotTheLastShow) {
     Hide(page);
 
     m_machine->ScriptReplies(refused, {termsim::Reply::Coded("20 illigal communication with machine")});
+    m_log.Reset();
     Show(page);
+    EXPECT_EQ(m_log.Messages('W'), std::vector<std::string>{std::string("Command ") + command +
+                                                            " failed: the machine answered \"20 illigal "
+                                                            "communication with machine\"\n"});
     EXPECT_STREQ(Text(page, IDC_DEAL_INFORMATION), "--");
     EXPECT_FALSE(Enabled(page, IDC_DEAL_START));
     EXPECT_STREQ(Text(page, IDC_DEAL_START), "Start") << "no next deal is offered";

@@ -1,6 +1,7 @@
 #include "scenario_steps.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "e2e/program/processes.h"
 
@@ -61,6 +62,16 @@ int SecondStart(Program& p, const std::vector<std::string>& args) {
   program_e2e::Process second(program_e2e::Launch{argv, env, p.Scratch() + "/other", p.Scratch() + "/second.txt"});
   int code = -1;
   return second.WaitEnded(20000, &code) ? code : -1;
+}
+
+bool LogHasWarning(Program& p, const std::string& text) {
+  std::istringstream log(p.LogText());
+  for (std::string line; std::getline(log, line);) {
+    // "<time> (<ms>) W <file> <line> <message>"
+    const std::size_t type = line.find(") W ");
+    if (type != std::string::npos && line.find(text, type) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace program_test

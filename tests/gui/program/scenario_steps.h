@@ -29,5 +29,7 @@ int SecondStart(Program& p, const std::vector<std::string>& args);
 // Starts the next deal with the Start button and waits until the machine has sorted it;
 // the status text afterwards.
 std::string DealNext(Program& p);
+// True when the program's log file holds a warning entry whose message holds text.
+bool LogHasWarning(Program& p, const std::string& text);
 
 }  // namespace program_test

@@ -47,6 +47,37 @@ TEST(ProgramService, RollerAndExercise) {
   });
 }
 
+// A first field too large to read hides no counter; what the page shows as a failure, and
+// the maintenance commands the machine refuses, are warnings in the log file.
+TEST(ProgramService, OverflowingFieldHidesNoCounterAndRefusalsReachTheLog) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    p.Machine().ScriptReplies("SERVICEINFO", {termsim::Reply::Coded("00 99999999999,1200,87,0,0,0"),
+                                              termsim::Reply::Coded("01 Busy")});
+    ShowService(p);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == 1; }, "counters asked"));
+    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), "1200");
+    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), "87");
+    ShowService(p);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == 2; }, "counters asked again"));
+    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), "--");
+    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), "--");
+
+    p.Machine().ScriptReplies("FEEDFEEDER", {termsim::Reply::Coded("01 Busy")});
+    p.Machine().ScriptReplies("EXERCISE", {termsim::Reply::Coded("01 Busy"), termsim::Reply::Coded("01 Busy")});
+    p.Click(IDD_PAGE_SERVICE, IDC_SERVICE_TURN_ROLLER);
+    p.Click(IDD_PAGE_SERVICE, IDC_SERVICE_EXERCISE);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("EXERCISE").size() == 2; }, "exercise on and off", 10000));
+    const std::string log = p.LogText();
+    for (const char* entry : {"Service info parse fail",
+                              "Command SERVICEINFO failed: the machine answered \"01 Busy\"",
+                              "Command FEEDFEEDER failed: the machine answered \"01 Busy\"",
+                              "Command EXERCISE ON failed: the machine answered \"01 Busy\"",
+                              "Command EXERCISE OFF failed: the machine answered \"01 Busy\""})
+      EXPECT_TRUE(LogHasWarning(p, entry)) << entry << "\n" << log;
+  });
+}
+
 TEST(ProgramAbout, VersionsWithoutAndWithMachine) {
   RunScenario({.machine_plugged = false}, [](Program& p) {
     // After the watch's first pass, which shows the card distribution.

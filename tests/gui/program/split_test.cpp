@@ -1,6 +1,11 @@
 // A split at 26 cards: the machine asks for a pocket to be emptied, the operator lets it
-// continue, and the split ends with the final box.
+// continue, and the split ends with the final box. Split commands the machine does not
+// take: the page is idle and shows it, and the log says what the machine answered.
 #include "scenario_steps.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace program_test {
 namespace {
@@ -49,6 +54,90 @@ TEST(ProgramSplit, RemovalPromptThenContinueThenDone) {
     // Leaving the page keeps the split count.
     p.Click(IDD_MAIN_DIALOG, IDC_MAIN_ABOUT);
     EXPECT_TRUE(p.WaitUntil([&] { return p.SettingNumber("Split", "SplitCount") == 1u; }, "split count stored"));
+  });
+}
+
+// Opens the split page and waits until it has told the machine its options.
+void OpenSplitPage(Program& p) {
+  const std::size_t before = p.Commands("BARCODE").size();
+  p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SPLIT);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("BARCODE").size() > before; }, "split page set up the machine"));
+}
+
+void ExpectIdleAfterRefusal(Program& p, const std::string& status) {
+  EXPECT_FALSE(p.Enabled(IDD_PAGE_SPLIT, IDC_SPLIT_CONTINUE));
+  EXPECT_TRUE(p.Enabled(IDD_PAGE_SPLIT, IDC_SPLIT_START));
+  EXPECT_EQ(p.Text(IDD_PAGE_SPLIT, IDC_SPLIT_START), "Start split");
+  for (int id : kPockets) EXPECT_EQ(p.Text(IDD_PAGE_SPLIT, id), "") << id;
+  EXPECT_EQ(p.StatusText(), status);
+}
+
+// A data reply that reads as no text (its first byte NUL, or no bytes at all) is not the
+// bare status with which the machine may take a split: nothing is split, nothing polled.
+TEST(ProgramSplit, MalformedReplyToSplitIsNoAcceptance) {
+  for (termsim::Fault fault : {termsim::Fault::NulData, termsim::Fault::EmptyData}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    RunScenario({}, [fault](Program& p) {
+      ASSERT_TRUE(WaitForMachine(p));
+      VisitParameters(p);
+      OpenSplitPage(p);
+      p.Machine().Arm({.fault = fault, .exchange = "SPLIT"});
+      p.ExpectBox({"Tavelon", "Error sending split command"});
+      p.Click(IDD_PAGE_SPLIT, IDC_SPLIT_START);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.Boxes().size() == 1; }, "split refused"));
+      p.Advance(500);
+      EXPECT_EQ(p.Commands("SPLIT"), std::vector<std::string>{"SPLIT 13"});
+      EXPECT_TRUE(p.Commands("STAT").empty()) << "a split not taken is not watched";
+      ExpectIdleAfterRefusal(p, "internal USB error");
+      EXPECT_TRUE(LogHasWarning(p, "Command SPLIT 13 failed: the machine answered \"\", which has no reply code"))
+          << p.LogText();
+    });
+  }
+}
+
+// Refused at the removal prompt, Continue and Restart leave nothing that offers to go on:
+// the machine's button then starts a new split, as the page shows, and a jam ends it.
+TEST(ProgramSplit, RefusedContinueAndRestartLeaveThePageIdle) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);  // the machine's button starts and continues splits
+    OpenSplitPage(p);
+    for (const auto& [button, command, box] :
+         {std::tuple{IDC_SPLIT_CONTINUE, "SPLIT CONTINUE", "Error sending split continue command"},
+          std::tuple{IDC_SPLIT_START, "SPLIT 13", "Error sending split command"}}) {
+      SCOPED_TRACE(command);
+      const std::size_t starts = p.Commands("SPLIT 13").size();
+      if (button == IDC_SPLIT_CONTINUE) {
+        p.Click(IDD_PAGE_SPLIT, IDC_SPLIT_START);
+      } else {
+        p.Machine().PressButton();
+      }
+      ASSERT_TRUE(p.WaitUntil([&] { return p.StatusText() == "Remove cards"; }, "removal prompt"));
+      ASSERT_EQ(p.Commands("SPLIT 13").size(), starts + 1);
+      ASSERT_EQ(p.Text(IDD_PAGE_SPLIT, IDC_SPLIT_POCKET_2), "REMOVE");
+
+      p.Machine().ScriptReplies("SPLIT", {termsim::Reply::Coded("20 Illegal command")});
+      const std::size_t sent = p.Commands("SPLIT").size();
+      p.ExpectBox({"Tavelon", box});
+      p.Click(IDD_PAGE_SPLIT, button);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SPLIT").size() == sent + 1; }, "command refused"));
+      EXPECT_EQ(p.Commands("SPLIT").back(), command);
+      ExpectIdleAfterRefusal(p, "illigal communication with machine");
+      EXPECT_TRUE(LogHasWarning(p, std::string("Command ") + command +
+                                       " failed: the machine answered \"20 Illegal command\""))
+          << p.LogText();
+    }
+    EXPECT_EQ(p.Boxes().size(), 2u);
+
+    // The machine's button now starts a split; the machine jams in it.
+    p.Machine().ScriptReplies("STAT", {termsim::Reply::Coded("25 Jam in feeder")});
+    p.ExpectBox({"Tavelon", "split failed"});
+    p.Machine().PressButton();
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Boxes().size() == 3; }, "split failed"));
+    EXPECT_EQ(p.Commands("SPLIT").back(), "SPLIT 13");
+    EXPECT_EQ(p.Commands("SPLIT CONTINUE").size(), 1u) << "the refused one only";
+    ExpectIdleAfterRefusal(p, "jam");
+    EXPECT_TRUE(LogHasWarning(p, "Command STAT failed: the machine answered \"25 Jam in feeder\"")) << p.LogText();
   });
 }
 

@@ -55,29 +55,39 @@ TEST_F(ServicePageTest, WhatTheReplyDidNotGiveShowsTwoDashes) {
     const char* life;
     const char* since;
     bool parseWarning;
+    const char* failure;  // what the entry says after "Command SERVICEINFO failed: " where "--" shows
   };
   const Case cases[] = {
-      {"two numbers", Reply::Coded("00 12345,1200"), "1200", "--", true},
-      {"not numbers", Reply::Coded("00 garbage"), "--", "--", true},
-      {"empty text", Reply::Coded("00 "), "--", "--", true},
-      {"machine error", Reply::Coded("20 illigal communication with machine"), "--", "--", false},
-      {"bare status", Reply::Bare(0), "--", "--", false},
-      {"refused", Reply::Bare(20, "no"), "--", "--", false},
+      {"two numbers", Reply::Coded("00 12345,1200"), "1200", "--", true, "the machine answered \"00 12345,1200\""},
+      {"not numbers", Reply::Coded("00 garbage"), "--", "--", true, "the machine answered \"00 garbage\""},
+      {"empty text", Reply::Coded("00 "), "--", "--", true, "the machine answered \"00 \""},
+      {"machine error", Reply::Coded("20 illigal communication with machine"), "--", "--", false,
+       "the machine answered \"20 illigal communication with machine\""},
+      {"busy", Reply::Coded("01 Busy"), "--", "--", false, "the machine answered \"01 Busy\""},
+      {"bare status", Reply::Bare(0), "--", "--", false, "the machine answered with a bare status and no reply"},
+      {"refused", Reply::Bare(20, "no"), "--", "--", false, "no reply (90 internal USB error)"},
+      // A first field too large to read hides neither counter.
+      {"first field overflows", Reply::Coded("00 99999999999,1200,87,0,0,0"), "1200", "87", true, nullptr},
   };
   termsim::Machine& machine = StartMachine();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_log.Reset();
     // A full answer first, so stale numbers would show if the page kept them.
     machine.ScriptReplies("SERVICEINFO", {Reply::Coded("00 1,2,3,0,0,0"), c.reply});
     Show(Page());
     EXPECT_STREQ(Life(), "2");
     EXPECT_STREQ(SinceService(), "3");
     Hide(Page());
+    m_log.Reset();
     Show(Page());
     EXPECT_STREQ(Life(), c.life);
     EXPECT_STREQ(SinceService(), c.since);
     EXPECT_EQ(m_log.Has('W', "Service info parse fail \n"), c.parseWarning) << m_log.Dump();
+    std::vector<std::string> failures;
+    for (const std::string& entry : m_log.Messages('W'))
+      if (entry.starts_with("Command SERVICEINFO")) failures.push_back(entry);
+    EXPECT_EQ(failures, c.failure ? std::vector<std::string>{std::string("Command SERVICEINFO failed: ") + c.failure + "\n"}
+                                  : std::vector<std::string>{});
     Hide(Page());
   }
 }
@@ -118,6 +128,21 @@ TEST_F(ServicePageTest, ExerciseStopsThreeSecondsAfterItStartedEvenWhenStartingF
     EXPECT_GE(seen[1].second - seen[0].second, Page_Service::kExerciseMs);
     EXPECT_LT(seen[1].second - seen[0].second, Page_Service::kExerciseMs + 1000);
   }
+}
+
+TEST_F(ServicePageTest, RefusedMaintenanceCommandsAreLogged) {
+  termsim::Machine& machine = StartMachine();
+  Show(Page());
+  platform::clock::SetRate(0);
+  machine.ScriptReplies("FEEDFEEDER", {Reply::Coded("01 Busy")});
+  machine.ScriptReplies("EXERCISE", {Reply::Coded("01 Busy"), Reply::Coded("00 OK")});
+  m_log.Reset();
+  Click(Page(), IDC_SERVICE_TURN_ROLLER);
+  Click(Page(), IDC_SERVICE_EXERCISE);
+  EXPECT_EQ(m_log.Messages('W'), (std::vector<std::string>{
+                                     "Command FEEDFEEDER failed: the machine answered \"01 Busy\"\n",
+                                     "Command EXERCISE ON failed: the machine answered \"01 Busy\"\n",
+                                 }));
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ TEST_F(SplitPageTest, WhileSplittingStatIsAskedAtMostEveryHundredMilliseconds) {
   Run(3000);
   EXPECT_EQ(page.GetState(), Page_Split::kSplitting);
   EXPECT_STREQ(StatusText(), "busy");
+  // Busy is what a split says while it runs: no warning.
+  EXPECT_TRUE(m_log.Messages('W').empty()) << m_log.Dump();
   std::lock_guard<std::mutex> hold(lock);
   ASSERT_GE(asked.size(), 10u);
   // Measured where the machine receives them, after a send that itself takes a little
@@ -124,29 +126,93 @@ TEST_F(SplitPageTest, SplitCommandAcceptedOnCodeZeroOrBareSuccessOnly) {
   struct Case {
     const char* name;
     Reply reply;
-    bool accepted;
+    const char* refusal;  // the warning entry; null when the split is accepted
   };
+  const char* const kNoReply = "Command SPLIT 13 failed: no reply (90 internal USB error)\n";
+  const char* const kNoCode = "Command SPLIT 13 failed: the machine answered \"\", which has no reply code\n";
   const Case cases[] = {
-      {"coded OK", Reply::Coded("00 OK"), true},
-      {"bare success status", Reply::Bare(0), true},
-      {"refused status", Reply::Bare(20, "no"), false},
-      {"machine error", Reply::Coded("20 illigal communication with machine"), false},
-      {"no reply", Reply::Silent(), false},
+      {"coded OK", Reply::Coded("00 OK"), nullptr},
+      {"bare success status", Reply::Bare(0), nullptr},
+      {"refused status", Reply::Bare(20, "no"), kNoReply},
+      {"machine error", Reply::Coded("20 illigal communication with machine"),
+       "Command SPLIT 13 failed: the machine answered \"20 illigal communication with machine\"\n"},
+      {"no reply", Reply::Silent(), kNoReply},
+      // Data that reads as no text at all is no bare status.
+      {"data starting with NUL", Reply::Coded(std::string("\0" "00 OK", 6)), kNoCode},
+      {"data of 0 bytes", Reply::Coded(""), kNoCode},
   };
   termsim::Machine& machine = StartFrozen();
   machine.OnCommand("STAT", [](const std::string&) { return Reply::Coded("01 busy"); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool accepted = c.refusal == nullptr;
     platform::display::headless::ClearMessageBoxes();
     machine.ScriptReplies("SPLIT", {c.reply});
     Page_Split& page = NewPage();
     Show(page);
+    m_log.Reset();
     Click(page, IDC_SPLIT_START);
     Run(2500);
-    EXPECT_EQ(page.GetState(), c.accepted ? Page_Split::kSplitting : Page_Split::kIdle);
-    EXPECT_EQ(Boxes(), c.accepted ? std::vector<std::string>{}
-                                  : std::vector<std::string>{"Tavelon: Error sending split command"});
-    EXPECT_STREQ(Text(page, IDC_SPLIT_START), c.accepted ? "Restart split" : "Start Split");
+    EXPECT_EQ(page.GetState(), accepted ? Page_Split::kSplitting : Page_Split::kIdle);
+    EXPECT_EQ(Boxes(), accepted ? std::vector<std::string>{}
+                                : std::vector<std::string>{"Tavelon: Error sending split command"});
+    EXPECT_STREQ(Text(page, IDC_SPLIT_START), accepted ? "Restart split" : "Start split");
+    if (accepted) {
+      EXPECT_TRUE(m_log.Messages('W').empty()) << m_log.Dump();
+    } else {
+      EXPECT_TRUE(m_log.Has('W', c.refusal)) << m_log.Dump();
+    }
+    Hide(page);
+  }
+}
+
+TEST_F(SplitPageTest, RefusedContinueOrRestartLeavesThePageShowingIdle) {
+  struct Case {
+    int button;
+    const char* command;
+    const char* box;
+  };
+  const Case cases[] = {
+      {IDC_SPLIT_CONTINUE, "SPLIT CONTINUE", "Tavelon: Error sending split continue command"},
+      {IDC_SPLIT_START, "SPLIT 13", "Tavelon: Error sending split command"},
+  };
+  m_profile.WriteProfileInt("Parameters", "buttonstart", 1);
+  termsim::Machine& machine = StartFrozen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    platform::display::headless::ClearMessageBoxes();
+    Page_Split& page = NewPage();
+    Show(page);
+    Click(page, IDC_SPLIT_START);
+    ASSERT_TRUE(RunUntil([&] { return page.GetState() == Page_Split::kAwaitingRemoval; }));
+    ASSERT_STREQ(Text(page, IDC_SPLIT_POCKET_2), "REMOVE");
+
+    machine.ScriptReplies("SPLIT", {Reply::Coded("20 Illegal command")});
+    m_log.Reset();
+    machine.ClearRecords();
+    Click(page, c.button);
+    ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+    EXPECT_EQ(Count(machine.Commands(), c.command), 1);
+    EXPECT_TRUE(m_log.Has('W', std::string("Command ") + c.command +
+                                   " failed: the machine answered \"20 Illegal command\"\n"))
+        << m_log.Dump();
+    // Idle, and it looks it: nothing offers to continue what the machine is not doing.
+    EXPECT_EQ(page.GetState(), Page_Split::kIdle);
+    EXPECT_FALSE(Enabled(page, IDC_SPLIT_CONTINUE));
+    EXPECT_TRUE(Enabled(page, IDC_SPLIT_START));
+    EXPECT_STREQ(Text(page, IDC_SPLIT_START), "Start split");
+    for (int id : kPockets) EXPECT_STREQ(Text(page, id), "") << id;
+    EXPECT_STREQ(StatusText(), "illigal communication with machine");
+
+    Click(page, IDC_SPLIT_CONTINUE);
+    Run(200);
+    EXPECT_EQ(Count(machine.Commands(), "SPLIT CONTINUE"), c.button == IDC_SPLIT_CONTINUE ? 1 : 0);
+    // The machine's button starts a new split, as the page now offers.
+    machine.PressButton();
+    ASSERT_TRUE(RunUntil([&] { return page.GetState() == Page_Split::kSplitting; }));
+    EXPECT_EQ(Count(machine.Commands(), "SPLIT 13"), c.button == IDC_SPLIT_START ? 2 : 1);
+    EXPECT_TRUE(m_log.Has('I', "Starting split due to button\n")) << m_log.Dump();
     Hide(page);
   }
 }
@@ -164,6 +230,8 @@ TEST_F(SplitPageTest, FailedStatEndsTheSplitWithTheCodeWordsAndABox) {
   EXPECT_TRUE(Enabled(page, IDC_SPLIT_START));
   EXPECT_FALSE(Enabled(page, IDC_SPLIT_CONTINUE));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Tavelon: split failed"}));
+  EXPECT_EQ(m_log.Messages('W'),
+            std::vector<std::string>{"Command STAT failed: the machine answered \"25 paper in the roller\"\n"});
 }
 
 TEST_F(SplitPageTest, TicksWhileTheFailureBoxIsOpenReturnAtOnce) {
@@ -278,6 +346,9 @@ TEST_F(SplitPageTest, WithoutTheBarcodeSettingThePageStaysInertAndForgetsClicks)
   Run(300);
   EXPECT_EQ(machine.Commands(), (std::vector<std::string>{"BUTTONSTART OFF", "TRAYSTART OFF", "BARCODE 5BAR"}));
   EXPECT_TRUE(platform::display::headless::ShownMessageBoxes().empty());
+  EXPECT_TRUE(
+      m_log.Has('W', "Command BARCODE 5BAR failed: the machine answered \"20 illigal communication with machine\"\n"))
+      << m_log.Dump();
 
   // Shown again with the machine agreeing, nothing starts until the operator asks.
   Hide(page);

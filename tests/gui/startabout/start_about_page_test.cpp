@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/pages/about/page_about.h"
@@ -61,11 +62,18 @@ TEST_F(AboutPageTest, FirmwareIsAskedAtEveryShow) {
   EXPECT_EQ(machine.Commands(), (std::vector<std::string>{"FIRMWARE"}));
   Hide(Page());
 
-  // Anything but code 0 puts the dashes back.
-  for (const Reply& reply : {Reply::Coded("20 illigal communication with machine"), Reply::Bare(0)}) {
+  // Anything but code 0 puts the dashes back, and the log says what came instead.
+  const std::pair<Reply, const char*> refusals[] = {
+      {Reply::Coded("20 illigal communication with machine"),
+       "Command FIRMWARE failed: the machine answered \"20 illigal communication with machine\"\n"},
+      {Reply::Bare(0), "Command FIRMWARE failed: the machine answered with a bare status and no reply\n"},
+  };
+  for (const auto& [reply, entry] : refusals) {
     machine.ScriptReplies("FIRMWARE", {reply});
+    m_log.Reset();
     Show(Page());
     EXPECT_STREQ(Firmware(), "--");
+    EXPECT_EQ(m_log.Messages('W'), std::vector<std::string>{entry});
     Hide(Page());
   }
   machine.ScriptReplies("FIRMWARE", {Reply::Coded("00 2.01 <b>beta</b>")});

@@ -22,6 +22,8 @@ class ExchangeTest : public TransportTest {
     Machine().OnCommand("REFUSE", [](const std::string&) { return Reply::Bare(5, "jammed"); });
     // 130 bytes: a header with count 3 and byte count 130, three data packets, a status.
     Machine().OnCommand("LONG", [](const std::string&) { return Reply::Coded(kLongReply); });
+    // A header announcing 0 bytes, no data packets, a status.
+    Machine().OnCommand("EMPTY", [](const std::string&) { return Reply::Coded(""); });
   }
 };
 
@@ -33,10 +35,12 @@ TEST_P(ExchangeTest, RepliesOfEveryForm) {
     DWORD bytes;
     std::string reply;  // the start of the buffer afterwards
     std::string logged;  // a warning the exchange writes
+    BOOL bare = FALSE;   // a lone status packet answered
   };
   const Case cases[] = {
       {"FIRMWARE", 280, true, 25, "00 1.30 08.09.01.10:00.00", ""},
-      {"SETACTIVE 1", 280, true, 0, "untouched", ""},  // a lone status 0
+      {"SETACTIVE 1", 280, true, 0, "untouched", "", TRUE},  // a lone status 0
+      {"EMPTY", 280, true, 0, "untouched", ""},  // as many bytes, but a data reply
       {"REFUSE", 280, false, 0, "untouched", "Command response was (5) \"jammed\" "},
       {"LONG", 180, true, 130, kLongReply, ""},
       {"LONG", 179, false, 0, "untouched", "Call buffer too small 179 180"},
@@ -46,8 +50,11 @@ TEST_P(ExchangeTest, RepliesOfEveryForm) {
     std::vector<char> buffer(c.bufferSize, '\0');
     std::strcpy(buffer.data(), "untouched");
     DWORD bytes = 77;
-    EXPECT_EQ(Link()->SendCommand(c.command.c_str(), 1000, buffer.data(), c.bufferSize, &bytes), c.ok) << c.command;
+    BOOL bare = 77;
+    EXPECT_EQ(Link()->SendCommand(c.command.c_str(), 1000, buffer.data(), c.bufferSize, &bytes, &bare), c.ok)
+        << c.command;
     EXPECT_EQ(bytes, c.bytes) << c.command;
+    EXPECT_EQ(bare, c.bare) << c.command;
     EXPECT_EQ(std::string(buffer.data(), c.reply.size()), c.reply) << c.command;
     if (!c.logged.empty()) {
       EXPECT_TRUE(m_log.Has('W', c.logged)) << c.command;

@@ -41,23 +41,23 @@ TEST(SplitRules, RemovalPromptNamesThePocketOnlyWhenTheWholeReplyMatches) {
 TEST(SplitRules, SplitCommandIsAcceptedOnCodeZeroOrABareSuccessStatus) {
   struct Case {
     int result;
-    const char* text;
+    ReplyForm form;
     BOOL accepted;
   };
   const Case cases[] = {
-      {0, "OK", TRUE},
-      {0, "", TRUE},
-      {90, "", TRUE},              // a status packet alone, saying accepted
-      {90, "Test return", FALSE},  // the exchange failed or the machine refused
-      {90, "garbled", FALSE},      // a reply without a code
-      {90, nullptr, FALSE},
-      {91, "Test return", FALSE},  // no machine
-      {1, "busy", FALSE},
-      {20, "illigal communication with machine", FALSE},
+      {0, ReplyFormCoded, TRUE},
+      {90, ReplyFormBareStatus, TRUE},  // a status packet alone, saying accepted
+      // An empty data reply, or one starting with a NUL byte, also leaves 90 and no text.
+      {90, ReplyFormUncoded, FALSE},
+      {90, ReplyFormNone, FALSE},   // the exchange failed or the machine refused
+      {90, ReplyFormCoded, FALSE},  // the machine's own code 90
+      {91, ReplyFormNone, FALSE},   // no machine
+      {1, ReplyFormCoded, FALSE},
+      {20, ReplyFormCoded, FALSE},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.result << " " << (c.text ? c.text : "(null)"));
-    EXPECT_EQ(IsSplitCommandAccepted(c.result, c.text), c.accepted);
+    SCOPED_TRACE(testing::Message() << c.result << " form " << c.form);
+    EXPECT_EQ(IsSplitCommandAccepted(c.result, c.form), c.accepted);
   }
 }
 

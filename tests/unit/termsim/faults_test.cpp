@@ -81,6 +81,17 @@ TEST(TermsimFaults, WhatEachFaultDoesToAReply) {
        [](const ReplyPlan& p) { EXPECT_TRUE(p.late && p.delay_ms == 900); }},
       {{.fault = Fault::Disconnect, .packet = 2, .return_after_ms = 50}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
        [](const ReplyPlan& p) { EXPECT_TRUE(p.leave_after == 2u && p.return_after_ms == 50); }},
+      {{Fault::NulData}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
+       [](const ReplyPlan& p) {
+         EXPECT_EQ(p.packets[1].packet[off::kPayload], 0);
+         EXPECT_EQ(p.packets[1].packet[off::kPayload + 1], 't');
+         EXPECT_EQ(Get32(p.packets[0].packet, off::kByteCount), 130u);
+       }},
+      {{Fault::EmptyData}, "STAT", TextReply(), "H S",
+       [](const ReplyPlan& p) {
+         EXPECT_EQ(Get32(p.packets[0].packet, off::kCount), 0u);
+         EXPECT_EQ(Get32(p.packets[0].packet, off::kByteCount), 0u);
+       }},
   };
   for (const auto& c : cases) {
     ReplyPlan plan;
@@ -95,6 +106,7 @@ TEST(TermsimFaults, FaultsThatDoNotFitLeaveTheReplyAlone) {
   const std::pair<Fault, const char*> cases[] = {
       {Fault::HugeCount, "SETACTIVE"}, {Fault::SizeMismatch, "SETACTIVE"}, {Fault::WrongSequence, "SETACTIVE"},
       {Fault::BadCrc, "SETACTIVE"},    {Fault::StatusForDownloadHeader, "SETACTIVE"}, {Fault::Interleave, "SETACTIVE"},
+      {Fault::NulData, "SETACTIVE"},   {Fault::EmptyData, "SETACTIVE"},
   };
   for (const auto& [fault, exchange] : cases) {
     ReplyPlan plan;

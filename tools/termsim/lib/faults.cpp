@@ -55,6 +55,15 @@ bool SizeMismatch(Packets& packets) {
   return true;
 }
 
+bool EmptyData(Packets& packets) {
+  auto h = FindFirst(packets, type::kHeader);
+  if (!h) return false;
+  Put32(packets[*h].packet, off::kCount, 0);
+  Put32(packets[*h].packet, off::kByteCount, 0);
+  std::erase_if(packets, [](const OutPacket& p) { return TypeOf(p.packet) == type::kData; });
+  return true;
+}
+
 void Interleave(Packets& packets, int count) {
   Packets woven;
   for (std::size_t i = 0; i < packets.size(); ++i) {
@@ -130,6 +139,13 @@ bool ApplyFault(const FaultSpec& spec, const std::string& exchange, ReplyPlan& p
       Put32(packets[*header].packet, off::kByteCount, kHugeBytes);
       return true;
     case Fault::SizeMismatch: return SizeMismatch(packets);
+    case Fault::NulData: {
+      auto data = DataIndexes(packets);
+      if (data.empty()) return false;
+      packets[data.front()].packet[off::kPayload] = 0;
+      return true;
+    }
+    case Fault::EmptyData: return EmptyData(packets);
     case Fault::StatusForDownloadHeader:
       if (exchange != "DOWNLOAD" || !header) return false;
       packets = {OutPacket{MakeStatus(0, "", 0, TransactionOf(packets)), 0}};

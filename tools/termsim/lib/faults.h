@@ -30,6 +30,8 @@ enum class Fault {
   Silence,                  // no reply at all
   Retype,                   // one packet (default: the first) carries type instead of its own type
   Pause,                    // the machine waits delay_ms before one packet (default: the second)
+  NulData,                  // the reply's data starts with a NUL byte in place of its first byte
+  EmptyData,                // the reply's data is left out: its header announces 0 bytes, no data packets follow
 };
 
 struct FaultSpec {
