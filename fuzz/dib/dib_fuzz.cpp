@@ -3,8 +3,9 @@
 // exactly when the file holding them loads, and the whole is loaded as a file and dumped;
 // whatever is taken has its pixels, colour table, conversions and optimal colours
 // exercised, and is saved and loaded again, plain or compressed, which must give back the
-// same image: the same pixel values when plain, the same colours either way. A failed
-// assertion counts as a fault: no file may reach one.
+// same image: the same pixel values when plain, the same colours either way. A loaded
+// file's pixels read in the colours its section is drawn in. A failed assertion counts as
+// a fault: no file may reach one.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -80,9 +81,14 @@ void AccessPixels(CDibData& dib, const Choices& c) {
   const int height = static_cast<int>(DibRowCount(dib.GetHeight()));
   const int places[][2] = {{c.x, c.y}, {0, 0}, {width - 1, height - 1}, {width, 0}, {0, height}, {-1, -1}};
   for (const auto& p : places) {
-    // A pixel that reads writes back, and reads the same again.
+    // A pixel that reads writes back, and reads the same value and a colour again, all ones
+    // too; writing fails only where there is no pixel, which reads 0xFFFFFFFF and no colour.
     const DWORD raw = dib.GetPixelValue(p[0], p[1]);
-    if (raw != 0xFFFFFFFF && (!dib.SetPixelValue(p[0], p[1], raw) || dib.GetPixelValue(p[0], p[1]) != raw)) std::abort();
+    if (dib.SetPixelValue(p[0], p[1], raw)) {
+      if (dib.GetPixelValue(p[0], p[1]) != raw || dib.GetPixel(p[0], p[1]) == CLR_INVALID) std::abort();
+    } else if (raw != 0xFFFFFFFF || dib.GetPixel(p[0], p[1]) != CLR_INVALID) {
+      std::abort();
+    }
     dib.SetPixel(p[0], p[1], dib.GetPixel(p[0], p[1]));
     dib.SetPixel(p[0], p[1], c.colour);
   }
@@ -176,12 +182,28 @@ void Attached(const std::vector<std::uint8_t>& file, const Choices& c) {
   Exercise(dib, c);
 }
 
+// The loaded DIB reads each pixel in the colour its section is drawn in.
+void DrawnAsRead(const CDibData& dib, HBITMAP section, const Choices& c) {
+  const int width = dib.GetWidth();
+  const int height = static_cast<int>(DibRowCount(dib.GetHeight()));
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, section);
+  const int places[][2] = {{c.x, c.y}, {0, 0}, {width - 1, height - 1}};
+  for (const auto& p : places) {
+    if (p[0] < 0 || p[1] < 0 || p[0] >= width || p[1] >= height) continue;
+    if (::GetPixel(dc, p[0], p[1]) != dib.GetPixel(p[0], p[1])) std::abort();
+  }
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+}
+
 void Loaded(const std::vector<std::uint8_t>& file, const Choices& c) {
   WriteFile(g_input, file.data(), file.size());
   CDibData::DumpDibFile(g_input.c_str(), TRUE);
   CDibData dib;
   HBITMAP section = dib.LoadDIB(g_input.c_str());
   if (!section) return;
+  DrawnAsRead(dib, section, c);
   ::DeleteObject(section);
   Exercise(dib, c);
 }

@@ -84,7 +84,9 @@ void CDibData::CopyRawPixels(CDibData& target) const {
   const std::uint64_t rows = DibRowCount(GetHeight());
   for (std::uint64_t y = 0; y < rows; ++y) {
     for (LONG x = 0; x < GetWidth(); ++x) {
-      target.SetPixelValue(x, static_cast<int>(y), GetPixelValue(x, static_cast<int>(y)));
+      if (const std::optional<DWORD> value = ReadPixelValue(x, static_cast<int>(y))) {
+        target.SetPixelValue(x, static_cast<int>(y), *value);
+      }
     }
   }
 }

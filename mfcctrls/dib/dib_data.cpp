@@ -1,5 +1,6 @@
 #include "mfcctrls/dib/dib_data.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -155,15 +156,13 @@ void CDibData::SetMasks(const DWORD masks[3], WORD bitCount) {
     }
     return;
   }
+  // Each mask is one run of bits (the shared layout refuses any other), so its width is
+  // its bit count, as the drawing layer reads it.
   for (int i = 0; i < 3; ++i) {
     m_dwMasks[i] = masks[i];
     if (masks[i] == 0) continue;
-    WORD shift = 0;
-    while (!(masks[i] >> shift & 1u)) ++shift;
-    short width = 0;
-    while (shift + width < 32 && (masks[i] >> (shift + width) & 1u)) ++width;
-    m_wShifts[i] = shift;
-    m_wLosses[i] = static_cast<short>(8 - width);
+    m_wShifts[i] = static_cast<WORD>(std::countr_zero(masks[i]));
+    m_wLosses[i] = static_cast<short>(8 - std::popcount(masks[i]));
   }
 }
 

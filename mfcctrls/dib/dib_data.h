@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mfcctrls/dib/dib_info.h"
@@ -75,6 +76,8 @@ class CDibData : public CObject {
   // A .bmp file's structures to the debug trace; the partial dump leaves out the pixels.
   static void DumpDibFile(LPCSTR path, BOOL full);
 
+  // The raw value of a pixel; 0xFFFFFFFF where there is none (outside the image, or
+  // run-length data), which a 32-bit pixel of all ones also reads as.
   DWORD GetPixelValue(int x, int y) const;
   BOOL SetPixelValue(int x, int y, DWORD value);
   COLORREF GetPixel(int x, int y) const;
@@ -95,6 +98,8 @@ class CDibData : public CObject {
   // The layout of the attached header.
   DibInfo Layout() const;
   bool ChannelMasked() const;
+  // The raw value of a pixel; nothing where there is none.
+  std::optional<DWORD> ReadPixelValue(int x, int y) const;
   // Masks, shifts and losses from three masks (the defaults for the depth when all are 0).
   void SetMasks(const DWORD masks[3], WORD bitCount);
   // Copies every pixel of this DIB into target: raw values, nearest table colours or colours.

@@ -32,7 +32,7 @@ void DumpFileHeader(const BITMAPFILEHEADER* header) {
 }
 
 void DumpBitFields(const BITMAPINFOHEADER* header, std::size_t size) {
-  const DibInfo info(*header);
+  const DibInfo info(header, size);
   if (!info.valid || info.maskOffset == 0 || std::uint64_t{info.maskOffset} + 12 > size) return;
   DWORD masks[3];
   std::memcpy(masks, reinterpret_cast<const BYTE*>(header) + info.maskOffset, sizeof masks);
@@ -40,7 +40,7 @@ void DumpBitFields(const BITMAPINFOHEADER* header, std::size_t size) {
 }
 
 void DumpColorTable(const BITMAPINFOHEADER* header, std::size_t size) {
-  const DibInfo info(*header);
+  const DibInfo info(header, size);
   if (!info.valid || info.colorTableOffset == 0) return;
   TRACE("\nCOLOR TABLE\n{\n");
   const BYTE* table = reinterpret_cast<const BYTE*>(header) + info.colorTableOffset;
@@ -53,12 +53,12 @@ void DumpColorTable(const BITMAPINFOHEADER* header, std::size_t size) {
 }
 
 void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size) {
-  const DibInfo info(*header);
+  const DibInfo info(header, size);
   DumpDibBits(header, size, info.bitsOffset);
 }
 
 void DumpDibBits(const BITMAPINFOHEADER* header, std::size_t size, std::size_t bitsAt) {
-  const DibInfo info(*header);
+  const DibInfo info(header, size);
   if (!info.valid) return;
   DumpBitFields(header, size);
   DumpColorTable(header, size);

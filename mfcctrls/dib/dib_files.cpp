@@ -1,5 +1,6 @@
 // CDibData's exchange with GDI bitmaps and with .bmp files.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/fileutil/working_file.h"
@@ -211,23 +212,21 @@ BOOL CDibData::SaveDIB(LPCSTR path, CBitmap* pbmpSrc, BOOL bCompress, DWORD crea
     }
   }
 
-  // The sizes come from the shared layout, and they are written only when the block holds
-  // them: a header changed since the attach never has the file read past the block. What
-  // is written is what a load takes again, judged as the attach judges a block.
-  const DibInfo info(*dib->GetHeader());
-  if (info.endOffset > ::GlobalSize(dib->m_hDib) || !DibBlockReadable(dib->GetHeader(), info.endOffset) ||
-      std::uint64_t{info.endOffset} + sizeof(BITMAPFILEHEADER) > 0xFFFFFFFFu) {
-    return fail(ERROR_INVALID_PARAMETER);
-  }
+  // The sizes come from the shared layout, and what is written is what the block holds
+  // of them, judged as the attach judges a block: a header changed since the attach never
+  // has the file read past the block, and a load takes the file again.
+  const std::optional<std::uint64_t> readable = DibReadableBytes(dib->GetHeader(), ::GlobalSize(dib->m_hDib));
+  if (!readable || *readable + sizeof(BITMAPFILEHEADER) > 0xFFFFFFFFu) return fail(ERROR_INVALID_PARAMETER);
+  const auto length = static_cast<DWORD>(*readable);
   BITMAPFILEHEADER fileHeader{};
   fileHeader.bfType = kBmpType;
-  fileHeader.bfSize = info.endOffset + sizeof fileHeader;
-  fileHeader.bfOffBits = info.bitsOffset + sizeof fileHeader;
+  fileHeader.bfSize = length + sizeof fileHeader;
+  fileHeader.bfOffBits = dib->GetBitsOffset() + sizeof fileHeader;
   HANDLE file = OpenWorkingFile(path, GENERIC_WRITE, 0, creation);
   DWORD written = 0;
   bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, &fileHeader, sizeof fileHeader, &written, nullptr) &&
-            written == sizeof fileHeader && WriteFile(file, dib->GetHeader(), info.endOffset, &written, nullptr) &&
-            written == info.endOffset;
+            written == sizeof fileHeader && WriteFile(file, dib->GetHeader(), length, &written, nullptr) &&
+            written == length;
   if (file != INVALID_HANDLE_VALUE) ok = CloseHandle(file) && ok;
   if (!ok) {
     MyTrace(0, "File Exception\n");

@@ -2,13 +2,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "mfcctrls/dib/dib_data.h"
 #include "platform/types/winerror.h"
 
 namespace {
 
-constexpr DWORD kNoPixel = 0xFFFFFFFF;
+// GetPixelValue's answer where there is no pixel. A 32-bit pixel of all ones has the
+// same value, so inside this class a pixel is read as an optional value instead.
+constexpr DWORD kNoPixelValue = 0xFFFFFFFF;
 
 // An 8-bit channel fitted to a mask: a positive loss drops low bits, a negative one (a
 // mask wider than 8 bits) widens the channel.
@@ -58,9 +61,9 @@ void CDibData::UpdateRowTable() {
   }
 }
 
-DWORD CDibData::GetPixelValue(int x, int y) const {
+std::optional<DWORD> CDibData::ReadPixelValue(int x, int y) const {
   if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= m_nRows) {
-    return kNoPixel;
+    return std::nullopt;
   }
   const BYTE* p = m_ppRows[y] + (std::size_t(m_wBitCount) * x) / 8;
   switch (m_wBitCount) {
@@ -71,9 +74,11 @@ DWORD CDibData::GetPixelValue(int x, int y) const {
     case 16: return DWORD{p[0]} | DWORD{p[1]} << 8;
     case 24: return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16;
     case 32: return DWORD{p[0]} | DWORD{p[1]} << 8 | DWORD{p[2]} << 16 | DWORD{p[3]} << 24;
-    default: return kNoPixel;
+    default: return std::nullopt;
   }
 }
+
+DWORD CDibData::GetPixelValue(int x, int y) const { return ReadPixelValue(x, y).value_or(kNoPixelValue); }
 
 BOOL CDibData::SetPixelValue(int x, int y, DWORD value) {
   if (!m_ppRows || x < 0 || y < 0 || x >= m_pHeader->biWidth || std::uint64_t(y) >= m_nRows) {
@@ -112,8 +117,9 @@ bool CDibData::ChannelMasked() const {
 }
 
 COLORREF CDibData::GetPixel(int x, int y) const {
-  const DWORD value = GetPixelValue(x, y);
-  if (value == kNoPixel) return CLR_INVALID;
+  const std::optional<DWORD> read = ReadPixelValue(x, y);
+  if (!read) return CLR_INVALID;
+  const DWORD value = *read;
   if (m_wBitCount <= 8) {
     // The drawing layer fills a table shorter than the depth's with black, so an index
     // past it is drawn black and a copy made through it (a compressed save) holds black

@@ -25,7 +25,8 @@ BOOL CDibQuantizer::ProcessDib(CDibData* pDib) {
   const std::uint64_t rows = DibRowCount(pDib->GetHeight());
   for (std::uint64_t y = 0; y < rows; ++y) {
     for (LONG x = 0; x < width; ++x) {
-      // An unreadable pixel (CLR_INVALID) counts as white.
+      // Every pixel of a DIB with rows reads as a colour; one that could not be read
+      // (CLR_INVALID) would count as white.
       COLORREF colour = pDib->GetPixel(x, static_cast<int>(y));
       InsertColor(&m_pTree, GetRValue(colour), GetGValue(colour), GetBValue(colour), m_nColorBits, 0, &m_nLeafCount,
                   m_pReducibleNodes);

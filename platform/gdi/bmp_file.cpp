@@ -40,6 +40,7 @@ BmpError LayoutError(DibLayoutError error) {
     case DibLayoutError::BadDepth: return BmpError::BadDepth;
     case DibLayoutError::BadCompression: return BmpError::BadCompression;
     case DibLayoutError::BadColorTable: return BmpError::BadColorTable;
+    case DibLayoutError::BadMasks: return BmpError::BadMasks;
     case DibLayoutError::TooLarge: return BmpError::TooLarge;
   }
   return BmpError::BadSize;
@@ -84,6 +85,7 @@ const char* BmpErrorText(BmpError error) {
     case BmpError::BadDepth: return "unsupported bits per pixel";
     case BmpError::BadCompression: return "unsupported or inconsistent compression";
     case BmpError::BadColorTable: return "bad colour table";
+    case BmpError::BadMasks: return "bad bit-field masks";
     case BmpError::BadPixelOffset: return "pixel data offset outside the file";
     case BmpError::TruncatedPixels: return "pixel data cut short";
     case BmpError::BadRunLength: return "bad run-length data";
@@ -140,7 +142,7 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
     case DibDataError::BadRunLength: return BmpError::BadRunLength;
   }
   if (RunLengthData(f.dib)) {
-    const std::uint64_t length = RunLengthBytes(f.dib, layout, available);
+    const std::uint64_t length = PixelDataBytes(f.dib, layout, available);
     DibDescription dib;
     dib.width = static_cast<int>(f.dib.width);
     dib.height = static_cast<int>(layout.rows);

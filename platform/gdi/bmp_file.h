@@ -24,6 +24,7 @@ enum class BmpError {
   BadDepth,         // bits per pixel other than 1, 4, 8, 16, 24, 32
   BadCompression,   // unknown, or not matching the depth or row order
   BadColorTable,    // more colours than the depth allows, or a table past the end
+  BadMasks,         // a bit-field mask that is not one run of bits within the pixel
   BadPixelOffset,   // pixel data inside the headers or past the end
   TruncatedPixels,  // fewer pixel bytes than the size needs
   BadRunLength,     // run-length data that breaks off inside a run or leaves the image

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/gdi/bitmap_object.h"
@@ -51,6 +52,8 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
     return Refuse();
   }
   fields.planes = std::max<std::uint32_t>(fields.planes, 1);  // callers that leave it 0 mean one plane
+  // A BITMAPINFO with bit fields holds its masks, so the layout judges them.
+  fields.masks = ReadDibMasks(fields, raw, std::numeric_limits<std::size_t>::max());
   const DibLayout layout = LayoutDib(fields);
   if (!layout.Valid() || !Drawable(fields)) return Refuse();
   DibDescription d;

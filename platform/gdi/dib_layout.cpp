@@ -1,6 +1,7 @@
 #include "platform/gdi/dib_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -18,6 +19,26 @@ std::uint32_t U32(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
+}
+
+// Where the bit-field masks of a header with bit fields are: inside a V2 or later header,
+// else right after it.
+std::uint64_t MaskOffset(std::uint32_t header_size) {
+  return header_size >= kHeaderWithMasks ? sizeof(BITMAPINFOHEADER) : header_size;
+}
+
+// Each mask one run of bits within the pixel, as channels are read and written: a mask
+// of two runs would have one reader take its width as the first run's and another as
+// its bit count. A zero mask is a channel that is always 0; three are the defaults.
+bool MasksFit(const DibMasks& masks, std::uint32_t bits) {
+  if (masks == DibMasks{}) return true;
+  for (std::uint32_t mask : masks) {
+    if (mask == 0) continue;
+    if (bits < 32 && (mask >> bits) != 0) return false;
+    const std::uint32_t run = mask >> std::countr_zero(mask);
+    if ((run & (run + 1)) != 0) return false;
+  }
+  return true;
 }
 
 bool ExactDepth(std::uint64_t bits) {
@@ -59,7 +80,18 @@ std::optional<DibHeaderFields> ReadDibHeader(const std::uint8_t* bytes, std::siz
   if (size < f.header_size) return std::nullopt;
   BITMAPINFOHEADER header;
   std::memcpy(&header, bytes, sizeof header);
-  return DibHeaderOf(header);
+  DibHeaderFields fields = DibHeaderOf(header);
+  fields.masks = ReadDibMasks(fields, bytes, size);
+  return fields;
+}
+
+std::optional<DibMasks> ReadDibMasks(const DibHeaderFields& header, const std::uint8_t* bytes, std::size_t size) {
+  if (header.header_size < sizeof(BITMAPINFOHEADER) || header.compression != BI_BITFIELDS) return std::nullopt;
+  const std::uint64_t at = MaskOffset(header.header_size);
+  if (at + sizeof(DibMasks) > size) return std::nullopt;
+  DibMasks masks;
+  std::memcpy(masks.data(), bytes + at, sizeof masks);
+  return masks;
 }
 
 DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header) {
@@ -98,6 +130,9 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   const std::uint64_t bits = header.bit_count;
   if (!ExactDepth(bits)) return Refused(DibLayoutError::BadDepth);
   if (!core && !CompressionFits(header)) return Refused(DibLayoutError::BadCompression);
+  if (!core && header.compression == BI_BITFIELDS && header.masks && !MasksFit(*header.masks, header.bit_count)) {
+    return Refused(DibLayoutError::BadMasks);
+  }
 
   DibLayout l;
   l.bits = static_cast<std::uint32_t>(bits);
@@ -106,13 +141,10 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   const auto limit = static_cast<std::uint64_t>(kMaxBitmapBytes);
   if (l.stride > limit || l.stride * l.rows > limit) return Refused(DibLayoutError::TooLarge);
   l.row_bytes = l.stride * l.rows;
-  // Run-length data is as long as the header says; plain rows take their full size
-  // whatever it says, so that no reader or writer cuts off the last rows.
-  if (RunLengthData(header)) {
-    l.image_size = header.size_image != 0 ? header.size_image : l.row_bytes;
-  } else {
-    l.image_size = std::max<std::uint64_t>(header.size_image, l.row_bytes);
-  }
+  // Run-length data is as long as the header says; plain rows are their full size
+  // whatever it says, so that no reader or writer cuts off the last rows or asks for
+  // bytes beyond them.
+  l.image_size = RunLengthData(header) && header.size_image != 0 ? header.size_image : l.row_bytes;
 
   l.palette_entries = bits <= 8 ? std::uint64_t{1} << bits : 0;
   l.color_count = bits <= 8 ? (header.colors_used != 0 ? header.colors_used : l.palette_entries) : 0;
@@ -120,9 +152,8 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   l.entry_size = core ? 3 : 4;
 
   if (!core && header.compression == BI_BITFIELDS) {
-    const bool inside = header.header_size >= kHeaderWithMasks;
-    l.mask_offset = inside ? sizeof(BITMAPINFOHEADER) : header.header_size;
-    l.mask_bytes = inside ? 0 : 12;
+    l.mask_offset = MaskOffset(header.header_size);
+    l.mask_bytes = header.header_size >= kHeaderWithMasks ? 0 : sizeof(DibMasks);
   }
   const std::uint64_t table_start = std::uint64_t{header.header_size} + l.mask_bytes;
   l.color_table_offset = l.color_count != 0 ? table_start : 0;
@@ -137,15 +168,16 @@ bool RunLengthData(const DibHeaderFields& header) {
          (header.compression == BI_RLE8 || header.compression == BI_RLE4);
 }
 
-std::uint64_t RunLengthBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available) {
-  return header.size_image != 0 ? layout.image_size : std::min(layout.image_size, available);
+std::uint64_t PixelDataBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available) {
+  if (!RunLengthData(header) || header.size_image != 0) return layout.image_size;
+  return std::min(layout.image_size, available);
 }
 
 DibDataError CheckDibData(const DibHeaderFields& header, const DibLayout& layout, const std::uint8_t* pixels,
                           std::uint64_t available) {
-  if (!RunLengthData(header)) return layout.row_bytes <= available ? DibDataError::None : DibDataError::Truncated;
-  const std::uint64_t length = RunLengthBytes(header, layout, available);
+  const std::uint64_t length = PixelDataBytes(header, layout, available);
   if (length > available) return DibDataError::Truncated;
+  if (!RunLengthData(header)) return DibDataError::None;
   auto nothing = [](std::uint64_t, std::uint64_t, std::uint64_t, auto) {};
   return WalkRleCodes(header.compression == BI_RLE4, static_cast<std::uint64_t>(header.width), layout.rows, pixels,
                       static_cast<std::size_t>(length), nothing)

@@ -4,6 +4,7 @@
 // of them disagree about where one file's pixels are or how many bytes they take.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "platform/gdi/gdi_types.h"
 
 namespace platform::gdi {
+
+// Red, green and blue bit-field masks.
+using DibMasks = std::array<std::uint32_t, 3>;
 
 // The header fields the layout depends on, from a core (12-byte) or an info header.
 struct DibHeaderFields {
@@ -22,14 +26,20 @@ struct DibHeaderFields {
   std::uint32_t compression = 0;  // BI_RGB
   std::uint32_t size_image = 0;
   std::uint32_t colors_used = 0;
+  // The bit-field masks, where the bytes read hold them; a header read on its own has none
+  // to judge.
+  std::optional<DibMasks> masks;
 };
 
-// The fields of the header at the start of `size` bytes; nothing when they do not hold
-// its size field, or the header its size field names (a core header or one of 40 bytes
-// or more).
+// The fields of the header at the start of `size` bytes, with its bit-field masks when
+// they are among those bytes; nothing when the bytes do not hold its size field, or the
+// header its size field names (a core header or one of 40 bytes or more).
 std::optional<DibHeaderFields> ReadDibHeader(const std::uint8_t* bytes, std::size_t size);
 DibHeaderFields DibHeaderOf(const BITMAPINFOHEADER& header);
 DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header);
+// The bit-field masks of a header whose compression says it has them, from the `size`
+// bytes that start with the header; nothing when it has none or they are not held.
+std::optional<DibMasks> ReadDibMasks(const DibHeaderFields& header, const std::uint8_t* bytes, std::size_t size);
 
 enum class DibLayoutError {
   None,
@@ -39,6 +49,8 @@ enum class DibLayoutError {
   BadCompression,  // an unknown compression, run-length data at another depth than its own or with
                    // rows from the top, or bit fields at other than 16 or 32 bits per pixel
   BadColorTable,   // more colours than the depth has
+  BadMasks,        // a bit-field mask that is not one run of bits within the pixel (three
+                   // zero masks stand for the depth's defaults)
   TooLarge,        // rows beyond the bitmap limit, or offsets beyond 32 bits
 };
 
@@ -48,7 +60,7 @@ struct DibLayout {
   std::uint64_t stride = 0;           // bytes of one uncompressed row, padded to 4
   std::uint64_t row_bytes = 0;        // rows x stride: the uncompressed pixels
   std::uint64_t image_size = 0;       // encoded pixels: the header's image size (row_bytes when 0);
-                                      // plain rows: row_bytes, or the header's size when larger
+                                      // plain rows: row_bytes, whatever the header says
   std::uint64_t palette_entries = 0;  // 2^bits up to 8 bits, else 0
   std::uint64_t color_count = 0;      // colour-table entries: up to 8 bits the used colours or 2^bits; none above
   std::uint64_t entry_size = 4;       // bytes of one table entry (3 after a core header)
@@ -68,11 +80,12 @@ DibLayout LayoutDib(const DibHeaderFields& header);
 // Whether the pixel data is run-length codes (RLE8 or RLE4) rather than plain rows.
 bool RunLengthData(const DibHeaderFields& header);
 
-// The bytes of run-length data that are read when `available` bytes follow the pixel
-// offset: the layout's image size (the header's, or the rows' size when it gives none),
-// or fewer when fewer follow and the header gives none. So a block in memory, the file
-// saved from it and that file read again all take the same codes.
-std::uint64_t RunLengthBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available);
+// The bytes of pixel data that are read when `available` bytes follow the pixel offset:
+// the whole rows of a plain image, whatever its image size says; for run-length data the
+// layout's image size (the header's, or the rows' size when it gives none), or fewer when
+// fewer follow and the header gives none. So a block in memory, the file saved from it
+// and that file read again all take the same bytes.
+std::uint64_t PixelDataBytes(const DibHeaderFields& header, const DibLayout& layout, std::uint64_t available);
 
 enum class DibDataError {
   None,
@@ -81,10 +94,9 @@ enum class DibDataError {
 };
 
 // Whether the `available` bytes at `pixels` hold the pixel data of a DIB whose layout is
-// valid: its plain rows whole, or as many bytes of run-length codes as the header
-// declares, codes that end within what is read of them (RunLengthBytes). The readers of
-// files and of blocks in memory ask this of the same bytes, so a block one of them takes,
-// saved as a file, the other takes too.
+// valid: the PixelDataBytes all there, and for run-length data codes that end within
+// them. The readers of files and of blocks in memory ask this of the same bytes, so a
+// block one of them takes, saved as a file, the other takes too.
 DibDataError CheckDibData(const DibHeaderFields& header, const DibLayout& layout, const std::uint8_t* pixels,
                           std::uint64_t available);
 

@@ -49,6 +49,36 @@ TEST_F(DibTest, ConversionsKeepColours) {
   EXPECT_EQ(back->GetPixelValue(1, 0), 1u);
 }
 
+// A 32-bit pixel of all ones (an opaque white) converts to white at every depth, and saved
+// and loaded again it is still white.
+TEST_F(DibTest, APixelOfAllOnesConvertsAndSavesAsWhite) {
+  test_support::ScratchDir dir;
+  for (DWORD compression : {DWORD{BI_RGB}, DWORD{BI_BITFIELDS}}) {
+    SCOPED_TRACE(compression);
+    CDibData source;
+    const std::vector<DWORD> masks =
+        compression == BI_BITFIELDS ? std::vector<DWORD>{0x00FF0000, 0x0000FF00, 0x000000FF} : std::vector<DWORD>{};
+    ASSERT_TRUE(source.Attach(MakeDib({.width = 2, .height = 1, .bits = 32, .compression = compression, .masks = masks})));
+    ASSERT_TRUE(source.SetPixelValue(0, 0, 0xFFFFFFFF));
+    // White at 16 bits is five ones a channel.
+    for (auto [bits, white] : {std::pair<WORD, COLORREF>{1, RGB(255, 255, 255)}, {4, RGB(255, 255, 255)},
+                               {8, RGB(255, 255, 255)}, {16, RGB(248, 248, 248)}, {24, RGB(255, 255, 255)}}) {
+      std::unique_ptr<CDibData> converted = source.GetConvertedDIB(bits);
+      ASSERT_NE(converted, nullptr) << bits;
+      EXPECT_EQ(converted->GetPixel(0, 0), white) << bits;
+      EXPECT_EQ(converted->GetPixel(1, 0), RGB(0, 0, 0)) << bits;
+    }
+    const std::string path = dir / "ones.bmp";
+    ASSERT_TRUE(source.SaveDIB(path.c_str()));
+    CDibData again;
+    HBITMAP section = again.LoadDIB(path.c_str());
+    ASSERT_NE(section, nullptr);
+    ::DeleteObject(section);
+    EXPECT_EQ(again.GetPixelValue(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(again.GetPixel(0, 0), RGB(255, 255, 255));
+  }
+}
+
 TEST_F(DibTest, GreyTrueColourBecomesAGreyRamp) {
   CDibData source;
   ASSERT_TRUE(source.Attach(MakeDib({.width = 2, .height = 1, .bits = 32})));

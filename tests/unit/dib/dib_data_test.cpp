@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                   0x07E0, RGB(0, 252, 0)},
         DepthCase{"Bits24PaddedRows", {.width = 3, .height = 3, .bits = 24}, 0x123456, RGB(0x12, 0x34, 0x56)},
         DepthCase{"Bits32", {.width = 3, .height = -3, .bits = 32}, 0x00ABCDEF, RGB(0xAB, 0xCD, 0xEF)},
+        // All ones is a pixel like any other: opaque white.
+        DepthCase{"Bits32AllOnes", {.width = 3, .height = 3, .bits = 32}, 0xFFFFFFFF, RGB(255, 255, 255)},
+        DepthCase{"Bits32MasksAllOnes",
+                  {.width = 3, .height = 3, .bits = 32, .compression = BI_BITFIELDS,
+                   .masks = {0x00FF0000, 0x0000FF00, 0x000000FF}},
+                  0xFFFFFFFF, RGB(255, 255, 255)},
         DepthCase{"Bits32Masks101010",
                   {.width = 3, .height = 3, .bits = 32, .compression = BI_BITFIELDS,
                    .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}},

@@ -204,14 +204,45 @@ TEST_F(DibTest, FilesOfMoreThanOnePlaneAreRefused) {
 
 TEST_F(DibTest, SavingNeverReadsPastTheBlock) {
   test_support::ScratchDir dir;
+  // A header changed after the attach claims more rows, or more run-length codes, than the
+  // block holds.
+  const struct {
+    const char* name;
+    DibLayout layout;
+    void (*change)(BITMAPINFOHEADER*);
+  } cases[] = {
+      {"rows", {.width = 2, .height = 2, .bits = 24}, [](BITMAPINFOHEADER* h) { h->biHeight = 0x1000; }},
+      {"codes", {.width = 2, .height = 2, .bits = 8, .compression = BI_RLE8, .sizeImage = 8},
+       [](BITMAPINFOHEADER* h) { h->biSizeImage = 0x10000000; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDibData dib;
+    ASSERT_TRUE(dib.Attach(MakeDib(c.layout)));
+    c.change(dib.GetHeader());
+    SetLastError(0);
+    EXPECT_FALSE(dib.SaveDIB((dir / "long.bmp").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(std::filesystem::exists(dir / "long.bmp"));
+  }
+}
+
+// An image size beyond the rows says more than a plain image holds: the rows are saved,
+// and the file loads again as the same picture.
+TEST_F(DibTest, AnImageSizePastThePlainRowsSavesTheRows) {
+  test_support::ScratchDir dir;
   CDibData dib;
   ASSERT_TRUE(dib.Attach(MakeDib({.width = 2, .height = 2, .bits = 24})));
-  // A header changed after the attach claims more pixels than the block holds.
+  ASSERT_TRUE(dib.SetPixel(1, 0, RGB(1, 2, 3)));
   dib.GetHeader()->biSizeImage = 0x10000000;
-  SetLastError(0);
-  EXPECT_FALSE(dib.SaveDIB((dir / "long.bmp").c_str()));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(std::filesystem::exists(dir / "long.bmp"));
+  const std::string path = dir / "long.bmp";
+  ASSERT_TRUE(dib.SaveDIB(path.c_str()));
+  EXPECT_EQ(test_support::ScratchDir::Read(path).size(), 14u + 40u + 16u);
+  CDibData again;
+  HBITMAP section = again.LoadDIB(path.c_str());
+  ASSERT_NE(section, nullptr);
+  ::DeleteObject(section);
+  EXPECT_EQ(again.GetPixel(1, 0), RGB(1, 2, 3));
 }
 
 // A file far larger than any bitmap: the dump, LoadDIB and LoadImageA all refuse it

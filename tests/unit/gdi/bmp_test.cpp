@@ -121,6 +121,28 @@ TEST(BmpFile, AColourCountAboveEightBitsIsNoTable) {
   EXPECT_EQ(packed.bits, image.bits);
 }
 
+// Masks held inside a longer header are judged like those after a 40-byte one: each is
+// one run of bits within the pixel.
+TEST(BmpFile, MasksInsideALongHeaderAreOneRunOfBitsEach) {
+  for (const auto& [red, expected] : {std::pair{0xF800u, bmp::BmpError::None}, {0xF00Fu, bmp::BmpError::BadMasks}}) {
+    Bytes file(14 + 56 + 4);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 2, static_cast<std::uint32_t>(file.size()));
+    Put32(file, 14, 56);
+    Put32(file, 18, 2);
+    Put32(file, 22, 1);
+    Put16(file, 26, 1);
+    Put16(file, 28, 16);
+    Put32(file, 30, BI_BITFIELDS);
+    Put32(file, 54, red);
+    Put32(file, 58, 0x07E0);
+    Put32(file, 62, red == 0xF800u ? 0x001F : 0x0010);
+    bmp::BmpImage image;
+    EXPECT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), expected) << std::hex << red;
+  }
+}
+
 // An RLE file around the given run-length data.
 Bytes RleFile(int width, int height, int bpp, const Bytes& data) {
   Bytes file(54 + 4 * (1u << bpp));

@@ -122,6 +122,30 @@ TEST(Dib, SectionsRefuseWhatTheyCannotHold) {
   }
 }
 
+// Each bit-field mask is one run of bits within the pixel (three zero masks are the
+// defaults): a mask of two runs would be read at one width here and another elsewhere.
+TEST(Dib, SectionsTakeMasksOfOneRunWithinThePixel) {
+  struct Case {
+    int bpp;
+    DWORD masks[3];
+    bool taken;
+  } cases[] = {
+      {16, {0xF800, 0x07E0, 0x001F}, true},          {32, {0x3FF00000, 0x000FFC00, 0x000003FF}, true},
+      {16, {0, 0, 0}, true},                         {16, {0, 0x07E0, 0x001F}, true},
+      {16, {0xF00F, 0x07E0, 0x0010}, false},         {32, {0xFF0000, 0xFF00, 0x81}, false},
+      {16, {0x1F0000, 0x07E0, 0x001F}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp, red mask " << std::hex << c.masks[0] << ", blue " << c.masks[2]);
+    Info info = MakeInfo(4, 4, c.bpp, BI_BITFIELDS);
+    std::memcpy(info.colors, c.masks, sizeof c.masks);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, info.get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_EQ(section != nullptr, c.taken);
+    if (section) DeleteObject(section);
+  }
+}
+
 TEST(Dib, GetObjectTellsSectionsFromDeviceBitmaps) {
   Info info = MakeInfo(3, 2, 8);
   info.header.biClrUsed = 16;
