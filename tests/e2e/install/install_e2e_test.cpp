@@ -516,13 +516,15 @@ TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugP
   // main dialog's modal loop, run from the application's start.
   const std::regex named(R"(CDialog::DoModal\(\)[^\r]*\r\n[^\r]*CMeroCtrlApp::InitInstance\(\))");
   const std::regex source_line(R"(mero_ctrl_app\.cpp\(\d+\) : +CMeroCtrlApp::InitInstance\(\))");
-  std::string stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {}));
-  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  std::string report = CrashReportOfInstalledProgram(root.Path(), {});
+  std::string stack = FaultingStack(report);
+  EXPECT_TRUE(std::regex_search(stack, named)) << report.substr(0, 4000);
   EXPECT_FALSE(std::regex_search(stack, source_line)) << stack;
 
   ASSERT_EQ(RunProgram({dpkg_deb, "-x", packages.ddeb, root.Path()}).exit_code, 0);
-  stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {"_NT_SYMBOL_PATH=" + (root / "usr/lib/debug")}));
-  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  report = CrashReportOfInstalledProgram(root.Path(), {"_NT_SYMBOL_PATH=" + (root / "usr/lib/debug")});
+  stack = FaultingStack(report);
+  EXPECT_TRUE(std::regex_search(stack, named)) << report.substr(0, 4000);
   EXPECT_TRUE(std::regex_search(stack, source_line)) << stack;
 }
 
