@@ -109,7 +109,14 @@ TEST(ReproduciblePackageTest, TheSourceBuiltInAnotherFolderGivesTheSamePackages)
     SCOPED_TRACE(fs::path(ours).filename().string());
     ASSERT_FALSE(theirs.empty()) << cpack.output;
     EXPECT_EQ(fs::path(ours).filename(), fs::path(theirs).filename());
-    if (ReadFile(ours) != ReadFile(theirs)) ADD_FAILURE() << "the packages differ:\n" << Differences(ours, theirs);
+    // A compiler launcher (ccache with base_dir) may give this build's objects source
+    // paths of its own; the copy is built without one.
+    if (ReadFile(ours) != ReadFile(theirs))
+      ADD_FAILURE() << "the packages differ:\n"
+                    << Differences(ours, theirs)
+                    << (std::string(COMPILER_LAUNCHER).empty()
+                            ? ""
+                            : "this build compiles through " COMPILER_LAUNCHER ", which may rewrite source paths");
   }
 }
 
