@@ -23,11 +23,12 @@ function(tavelon_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tavelon_test(NAME LABEL label [DEPS targets...])
+# tavelon_test(NAME LABEL label [TIMEOUT seconds] [NOT_SERIAL] [DEPS targets...] [PROPERTIES ...])
 # One GoogleTest executable of every .cpp in the current folder, registered with CTest
-# under the given label (unit, integration, gui, e2e).
+# under the given label (unit, integration, gui, e2e). NOT_SERIAL lets an end-to-end test
+# that drives no window run beside the others; PROPERTIES go to every test of it.
 function(tavelon_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NOT_SERIAL" "LABEL;TIMEOUT" "DEPS;PROPERTIES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -41,14 +42,14 @@ function(tavelon_test name)
   # Real programs driven on an X server time their clicks and keys in real time: they run
   # alone, so a busy machine does not make them miss.
   set(serial FALSE)
-  if(ARG_LABEL STREQUAL "e2e")
+  if(ARG_LABEL STREQUAL "e2e" AND NOT ARG_NOT_SERIAL)
     set(serial TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial})
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial} ${ARG_PROPERTIES})
 endfunction()
 
 # tavelon_bench(NAME SOURCES... [DEPS targets...]): a Google Benchmark program, never run by the tests.

@@ -3,6 +3,8 @@
 # dependencies are worked out from the shared libraries the installed programs link
 # (dpkg-shlibdeps), plus the one the crash report loads at run time.
 set(CPACK_GENERATOR DEB)
+# Texts go into CPack's configuration file as they stand: the description holds quotes.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME tavelon)
 set(CPACK_PACKAGE_VENDOR "Tavelon")
 set(CPACK_PACKAGE_CONTACT "Tavelon developers <tavelon@example.org>")
@@ -22,4 +24,21 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/dbgsym_repai
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libunwind8")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/postinst ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Two package runs of the same source give the same bytes: every time in the packages is
+# the date of the changelog's latest entry (SOURCE_DATE_EPOCH, which CPack and dpkg-deb
+# honour), unless the one who packages sets SOURCE_DATE_EPOCH.
+set(changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${changelog} -STimestamp
+                  OUTPUT_VARIABLE CPACK_TAVELON_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT CPACK_TAVELON_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "The date of ${changelog} cannot be read: ${CPACK_TAVELON_SOURCE_DATE_EPOCH}")
+  endif()
+else()
+  message(STATUS "dpkg-parsechangelog not found (dpkg-dev): packages get the time they are made")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/debian/source_date.cmake)
 include(CPack)

@@ -13,16 +13,27 @@ constexpr std::size_t kMessageSize = 256;
 
 }  // namespace
 
+// An empty report path: no file could take the report, which went to standard error.
 std::string FormatCrashMessage(bool exception, const char* exe_name, const char* report_path) {
   char text[kMessageSize];
+  const char* problem = exception ? "Unexpected problem" : "Deadlock";
+  if (!report_path || !*report_path) {
+    std::snprintf(text, sizeof text,
+                  "%s detected in the program \"%s\".\r\n\r\nNo report file could be written: the report went to "
+                  "standard error.",
+                  problem, exe_name ? exe_name : "");
+    return text;
+  }
   std::snprintf(text, sizeof text, "%s detected in the program \"%s\".\r\n\r\nSee the report file \"%s\" for more info.",
-                exception ? "Unexpected problem" : "Deadlock", exe_name ? exe_name : "", report_path ? report_path : "");
+                problem, exe_name ? exe_name : "", report_path);
   return text;
 }
 
 void ShowCrashMessage(EXCEPTION_POINTERS* ep, TraceFile* file, const char* report_path, const char*,
                       const char* exe_path, const char* exe_name) {
-  std::string text = FormatCrashMessage(ep != nullptr, exe_name, report_path);
+  // The report's path is named only when the report is there: a file that did not open
+  // holds nothing.
+  std::string text = FormatCrashMessage(ep != nullptr, exe_name, file && !file->IsOpen() ? nullptr : report_path);
   platform::debug::ShowCrashBox(text.c_str(), exe_path ? exe_path : "");
   if (file) file->Close();
   TerminateProcess(GetCurrentProcess(), 1);

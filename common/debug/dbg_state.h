@@ -31,9 +31,9 @@ struct DbgState {
   DWORD crash_report_options = 0;
   DWORD crash_report_open_mode = 3;
   char crash_report_path[kPathSize] = "";
-  // Where the default report goes when the program's folder cannot take it (an installed
-  // program's folder belongs to root): the folder the program started in, beside its log.
-  // Empty once the program names a report path of its own.
+  // Where the default report goes when the program's folder cannot take it: the folder the
+  // program started in, beside its log. Empty for an installed program, whose report path
+  // is that folder already, and once the program names a report path of its own.
   char crash_report_fallback[kPathSize] = "";
   TraceFile crash_report_file;
   AdditionalInfoCallback additional_info = nullptr;
@@ -51,7 +51,8 @@ struct DbgState {
 extern constinit DbgState g_dbg;
 
 // Opens the crash report file if it is not open yet, at its path or else at the fallback
-// path, which then becomes the report's path.
+// path, which then becomes the report's path; when neither opens, standard error takes
+// the report and the report's path is empty.
 void OpenCrashReportFile();
 
 bool IsValidLevel(int level);

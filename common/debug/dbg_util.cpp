@@ -17,17 +17,31 @@ namespace {
 
 constexpr char kReportFileName[] = "CrashReport.txt";
 
-// The executable's directory followed by "CrashReport.txt"; empty when the executable's
-// name cannot be read. The current directory, where the log goes, stands by in case the
-// executable's directory cannot take the report.
+// An installed program: its folder lies in a "usr" tree (/usr/bin, /usr/local/bin, or such
+// a tree unpacked elsewhere). folder ends with its slash.
+bool InstalledProgramFolder(const char* folder, std::size_t length) {
+  constexpr char kUsr[] = "/usr/";
+  constexpr std::size_t kUsrLength = sizeof kUsr - 1;
+  for (std::size_t at = 0; at + kUsrLength <= length; ++at)
+    if (std::memcmp(folder + at, kUsr, kUsrLength) == 0) return true;
+  return false;
+}
+
+// The executable's directory followed by "CrashReport.txt", with the current directory,
+// where the log goes, standing by in case the executable's directory cannot take the
+// report. An installed program writes it in the current directory straight away: its
+// folder is the system's, and root, who can write there, would leave a file that no
+// package owns. Empty when neither directory can be read.
 void SetDefaultReportPath() {
+  char start_report[kPathSize] = "";
   char folder[kPathSize];
   if (::getcwd(folder, sizeof folder)) {
     const char* separator = folder[std::strlen(folder) - 1] == '/' ? "" : "/";
-    char fallback[kPathSize];
-    int length = std::snprintf(fallback, sizeof fallback, "%s%s%s", folder, separator, kReportFileName);
-    if (length > 0 && length < kPathSize) std::memcpy(g_dbg.crash_report_fallback, fallback, kPathSize);
+    char path[kPathSize];
+    int length = std::snprintf(path, sizeof path, "%s%s%s", folder, separator, kReportFileName);
+    if (length > 0 && length < kPathSize) std::memcpy(start_report, path, kPathSize);
   }
+  std::memcpy(g_dbg.crash_report_fallback, start_report, kPathSize);
   char module[4096];
   DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
   if (length == 0 || length >= sizeof module) return;
@@ -35,6 +49,11 @@ void SetDefaultReportPath() {
   const char* backslash = std::strrchr(module, '\\');
   const char* last = slash > backslash ? slash : backslash;
   std::size_t directory = last ? static_cast<std::size_t>(last - module) + 1 : 0;
+  if (InstalledProgramFolder(module, directory)) {
+    std::memcpy(g_dbg.crash_report_path, start_report, kPathSize);
+    g_dbg.crash_report_fallback[0] = '\0';
+    return;
+  }
   std::snprintf(g_dbg.crash_report_path, kPathSize, "%.*s%s", static_cast<int>(directory), module, kReportFileName);
 }
 

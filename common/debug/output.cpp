@@ -47,14 +47,19 @@ void CDbgUtil::WriteToLevelFile(int level, const char* text, DWORD length) {
 
 bool CDbgUtil::OpenTraceFile(TraceFile& file, const char* path, DWORD mode) { return file.Open(path, mode); }
 
-// Runs inside a crash report: no allocation.
+// Runs inside a crash report: no allocation. When no file can take the report, it goes to
+// standard error, and the report path is emptied: no file holds the report.
 void OpenCrashReportFile() {
   TraceFile& file = g_dbg.crash_report_file;
   if (file.IsOpen()) return;
   if (CDbgUtil::OpenTraceFile(file, g_dbg.crash_report_path, g_dbg.crash_report_open_mode)) return;
-  if (!g_dbg.crash_report_fallback[0]) return;
-  if (CDbgUtil::OpenTraceFile(file, g_dbg.crash_report_fallback, g_dbg.crash_report_open_mode))
+  if (g_dbg.crash_report_fallback[0] &&
+      CDbgUtil::OpenTraceFile(file, g_dbg.crash_report_fallback, g_dbg.crash_report_open_mode)) {
     std::memcpy(g_dbg.crash_report_path, g_dbg.crash_report_fallback, kPathSize);
+    return;
+  }
+  g_dbg.crash_report_path[0] = '\0';
+  file.OpenStandardError();
 }
 
 void CDbgUtil::SetLevelOptions(int level, DWORD options) {

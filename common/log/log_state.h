@@ -51,6 +51,7 @@ struct Globals {
   bool flush_busy = false;
   bool low_level_dumping = false;
   bool reopen_due = true;  // the first write reopens
+  bool told_not_written = false;  // standard error was told that the file cannot be written
   ULONGLONG next_reopen = 0;
   DWORD start_tick = 0;
 };

@@ -199,7 +199,8 @@ void GetProcessorInfo(char* out, std::size_t size, CpuidFunction cpuid);
 void GetProcessorFeatures(char* out, std::size_t size, bool notAmd, DWORD features, DWORD extendedFeatures);
 void ShowCrashMessage(EXCEPTION_POINTERS* ep, TraceFile* file, const char* report_path, const char* report_name,
                       const char* exe_path, const char* exe_name);
-// The crash message text (cut to 255 characters).
+// The crash message text (cut to 255 characters); without a report path it says that no
+// report file could be written.
 std::string FormatCrashMessage(bool exception, const char* exe_name, const char* report_path);
 const char* GetFileNamePart(const char* path);
 

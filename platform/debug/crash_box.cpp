@@ -38,8 +38,6 @@ bool Runnable(const char* program, std::size_t folder_length, const char* tail, 
   return ::access(path, X_OK) == 0;
 }
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
 }  // namespace
 
 bool FindCrashBoxHelper(const char* program, char* path, std::size_t size) {
@@ -50,15 +48,6 @@ bool FindCrashBoxHelper(const char* program, char* path, std::size_t size) {
   std::size_t folder_length = static_cast<std::size_t>(slash - program) + 1;
   if (Runnable(program, folder_length, kHelperName, path, size)) return true;
   if (Runnable(program, folder_length, kInstalledHelper, path, size)) return true;
-#ifdef TAVELON_BUILD_DIR
-  // Only a program of the build tree runs the build's helper: an installed program never
-  // starts one out of somebody's build folder.
-  if (StartsWith(program, TAVELON_BUILD_DIR "/") && sizeof TAVELON_CRASHBOX_BUILD_PATH <= size &&
-      ::access(TAVELON_CRASHBOX_BUILD_PATH, X_OK) == 0) {
-    std::strcpy(path, TAVELON_CRASHBOX_BUILD_PATH);
-    return true;
-  }
-#endif
   path[0] = '\0';
   return false;
 }

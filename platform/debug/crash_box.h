@@ -15,9 +15,10 @@ namespace platform::debug {
 void ShowCrashBox(const char* text, const char* caption);
 
 // The helper for the program at `program` (an absolute path) into path: beside the
-// program, else in ../libexec/tavelon/ from the program's folder (an installed program),
-// else, for a program inside the build tree only, where the build puts it. False (path
-// empty) when there is none. Allocates nothing.
+// program (the build tree puts it beside the program), else in ../libexec/tavelon/ from
+// the program's folder (an installed program). No folder is compiled in, so the program is
+// the same whatever folder it was built in. False (path empty) when there is none.
+// Allocates nothing.
 bool FindCrashBoxHelper(const char* program, char* path, std::size_t size);
 
 }  // namespace platform::debug

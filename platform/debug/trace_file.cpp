@@ -27,6 +27,14 @@ bool TraceFile::Open(const char* path, DWORD mode) {
   return true;
 }
 
+bool TraceFile::OpenStandardError() {
+  Close();
+  int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return false;
+  m_fd.store(fd);
+  return true;
+}
+
 void TraceFile::Close() {
   int fd = m_fd.exchange(-1);
   if (fd >= 0) ::close(fd);

@@ -25,6 +25,9 @@ class TraceFile {
   // (a directory, no permission, a symbolic link, which is never written through): the
   // file stays closed.
   bool Open(const char* path, DWORD mode);
+  // Writes to the process's standard error instead (through a descriptor of its own, which
+  // Close closes). False when there is none.
+  bool OpenStandardError();
   void Close();
   bool IsOpen() const { return m_fd.load() >= 0; }
   // Writes at the end of the file; false when closed or the write fails.

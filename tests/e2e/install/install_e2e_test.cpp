@@ -13,6 +13,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -126,22 +128,35 @@ class InstallE2eTest : public ::testing::Test {
       if (test_support::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
   }
 
-  // The packages of this build, made once for the tests that read them.
+  // The packages of this build: the ones the fixture test install_e2e_packages made, when
+  // they are newer than the program; else (this test program run by itself) made here.
   struct Packages {
     ScratchDir folder;
     Outcome cpack;
     std::string deb;   // tavelon
     std::string ddeb;  // tavelon-dbgsym
   };
+  static bool FindPackages(const std::string& folder, Packages& packages) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().extension() == ".deb") packages.deb = entry.path();
+      if (entry.path().extension() == ".ddeb") packages.ddeb = entry.path();
+    }
+    if (packages.deb.empty() || packages.ddeb.empty()) return false;
+    return fs::last_write_time(packages.deb) >= fs::last_write_time(TAVELON_PROGRAM);
+  }
   static const Packages& BuiltPackages() {
     if (!s_packages) {
       s_packages = new Packages;
-      s_packages->cpack = RunProgram(
-          {CPACK_PROGRAM, "-G", "DEB", "--config", TAVELON_BUILD_DIR "/CPackConfig.cmake", "-B", s_packages->folder.Path()},
-          {}, 240000);
-      for (const auto& entry : fs::directory_iterator(s_packages->folder.Path())) {
-        if (entry.path().extension() == ".deb") s_packages->deb = entry.path();
-        if (entry.path().extension() == ".ddeb") s_packages->ddeb = entry.path();
+      if (FindPackages(TAVELON_TEST_PACKAGES, *s_packages)) {
+        s_packages->cpack.exit_code = 0;
+      } else {
+        s_packages->cpack = RunProgram(
+            {CPACK_PROGRAM, "-G", "DEB", "--config", TAVELON_BUILD_DIR "/CPackConfig.cmake", "-B", s_packages->folder.Path()},
+            {}, 240000);
+        s_packages->deb.clear();
+        s_packages->ddeb.clear();
+        FindPackages(s_packages->folder.Path(), *s_packages);
       }
     }
     return *s_packages;
@@ -300,15 +315,35 @@ TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries)
   EXPECT_EQ(RunProgram({dpkg_deb, "--field", deb, "Version"}).output, version + "\n");
   EXPECT_EQ(RunProgram({dpkg_deb, "--field", deb, "Recommends"}).output, "\n") << "nothing the program does not use";
   EXPECT_EQ(ReadFile(TAVELON_SOURCE_DIR "/packaging/debian/changelog").rfind("tavelon (" + version + ") ", 0), 0u);
-  EXPECT_NE(ReadFile(TAVELON_SOURCE_DIR "/packaging/metainfo/tavelon.metainfo.xml").find("<release version=\"" + version + "\""),
+  EXPECT_NE(ReadFile(TAVELON_SOURCE_DIR "/packaging/metainfo/org.example.tavelon.metainfo.xml").find("<release version=\"" + version + "\""),
             std::string::npos);
 
   std::string contents = RunProgram({dpkg_deb, "--contents", deb}).output;
   std::vector<std::string> files = InstalledFiles();
   for (const char* file : {"share/man/man1/tavelon.1.gz", "share/doc/tavelon/copyright", "share/doc/tavelon/changelog.gz",
-                           "share/metainfo/tavelon.metainfo.xml", "share/lintian/overrides/tavelon"})
+                           "share/metainfo/org.example.tavelon.metainfo.xml", "share/lintian/overrides/tavelon"})
     files.push_back(file);
   for (const std::string& file : files) EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file;
+}
+
+// What apt shows of the package is packaging/debian/description as it stands, quotes and
+// all: its first line the synopsis, the others each indented by one space.
+TEST_F(InstallE2eTest, PackageDescriptionIsTheDescriptionFileLineForLine) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
+  std::istringstream lines(ReadFile(TAVELON_SOURCE_DIR "/packaging/debian/description"));
+  std::string expected;
+  for (std::string line; std::getline(lines, line);) expected += (expected.empty() ? "" : " ") + line + "\n";
+  EXPECT_EQ(RunProgram({test_support::FindProgram("dpkg-deb"), "--field", packages.deb, "Description"}).output, expected);
+}
+
+// The manual page reads without a warning in mandoc, whose date parsing is the strictest.
+TEST_F(InstallE2eTest, ManualPagePassesMandocsLint) {
+  RequireTools({"mandoc"});
+  Outcome lint = RunProgram({test_support::FindProgram("mandoc"), "-T", "lint", "-W", "warning", Usr("share/man/man1/tavelon.1.gz")});
+  EXPECT_EQ(lint.exit_code, 0) << lint.output;
+  EXPECT_EQ(lint.output, "");
 }
 
 // lintian as Debian's own packages meet it, for the program's package and its
@@ -320,20 +355,113 @@ TEST_F(InstallE2eTest, DebianPackagesPassLintian) {
   ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
   ASSERT_FALSE(packages.ddeb.empty()) << packages.cpack.output;
   Outcome lintian = RunProgram({test_support::FindProgram("lintian"), "--fail-on", "error,warning", "--display-info",
-                                "--pedantic", packages.deb, packages.ddeb},
+                                "--display-experimental", "--pedantic", packages.deb, packages.ddeb},
                                {}, 240000);
   EXPECT_EQ(lintian.exit_code, 0) << lintian.output;
   std::istringstream lines(lintian.output);
-  for (std::string line; std::getline(lines, line);)
+  for (std::string line; std::getline(lines, line);) {
     EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+    EXPECT_EQ(line.find("executable-in-usr-lib"), std::string::npos) << line;
+  }
+}
+
+// The times of an ar archive's members (a .deb is one): the 12-character field after the
+// 16-character name of each 60-byte member header.
+std::vector<long long> ArMemberTimes(const std::string& bytes) {
+  std::vector<long long> times;
+  std::size_t at = 8;  // "!<arch>\n"
+  while (at + 60 <= bytes.size()) {
+    times.push_back(std::atoll(bytes.substr(at + 16, 12).c_str()));
+    long long size = std::atoll(bytes.substr(at + 48, 10).c_str());
+    at += 60 + static_cast<std::size_t>(size) + static_cast<std::size_t>(size % 2);
+  }
+  return times;
+}
+
+// What makes two builds of one source differ, looked for in this build's packages: the
+// source and build folders (in file names compiled in, in the debug information, in the
+// checksums) and the time they were made. Every time in them is the changelog's date.
+TEST_F(InstallE2eTest, PackagesHoldNoFolderOfTheBuildAndNoTimeButTheChangelogs) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps", "dpkg-parsechangelog", "objcopy"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty() || packages.ddeb.empty()) << packages.cpack.output;
+  Outcome epoch = RunProgram({test_support::FindProgram("dpkg-parsechangelog"), "-l",
+                              TAVELON_SOURCE_DIR "/packaging/debian/changelog", "-STimestamp"});
+  ASSERT_EQ(epoch.exit_code, 0) << epoch.output;
+  const long long changelog_time = std::atoll(epoch.output.c_str());
+  std::time_t time = static_cast<std::time_t>(changelog_time);
+  char shown[32];
+  std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M", std::gmtime(&time));
+
+  const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
+  const std::vector<std::string> folders = {TAVELON_SOURCE_DIR, TAVELON_BUILD_DIR, fs::canonical(TAVELON_SOURCE_DIR).string(),
+                                            fs::canonical(TAVELON_BUILD_DIR).string()};
+  for (const std::string& package : {packages.deb, packages.ddeb}) {
+    SCOPED_TRACE(package);
+    for (long long member_time : ArMemberTimes(ReadFile(package))) EXPECT_EQ(member_time, changelog_time);
+    std::istringstream contents(RunProgram({dpkg_deb, "--contents", package}, {"TZ=UTC"}).output);
+    for (std::string line; std::getline(contents, line);) EXPECT_NE(line.find(shown), std::string::npos) << line;
+
+    ScratchDir tree;
+    ScratchDir work;
+    ASSERT_EQ(RunProgram({dpkg_deb, "--raw-extract", package, tree.Path()}).exit_code, 0);
+    for (const auto& entry : fs::recursive_directory_iterator(tree.Path())) {
+      if (!entry.is_regular_file() || entry.is_symlink()) continue;
+      std::string bytes = ReadFile(entry.path());
+      // Debug sections are compressed: they are read as they are written.
+      if (bytes.rfind("\x7f" "ELF", 0) == 0) {
+        const std::string plain = work / "plain";
+        if (RunProgram({test_support::FindProgram("objcopy"), "--decompress-debug-sections", entry.path(), plain}).exit_code == 0) {
+          bytes = ReadFile(plain);
+          fs::remove(plain);
+        }
+      }
+      for (const std::string& folder : folders)
+        EXPECT_EQ(bytes.find(folder), std::string::npos) << fs::relative(entry.path(), tree.Path()) << " holds " << folder;
+    }
+  }
+}
+
+// The debug files are read-only data with compressed debug sections, as in Debian's own
+// debug packages (the crash report still reads their lines: see below).
+TEST_F(InstallE2eTest, DebugFilesAreNotExecutableAndTheirSectionsCompressed) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps", "readelf"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.ddeb.empty()) << packages.cpack.output;
+  ScratchDir root;
+  ASSERT_EQ(RunProgram({test_support::FindProgram("dpkg-deb"), "-x", packages.ddeb, root.Path()}).exit_code, 0);
+  int debug_files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "usr/lib/debug")) {
+    if (!entry.is_regular_file()) continue;
+    ++debug_files;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(fs::status(entry.path()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    std::istringstream sections(RunProgram({test_support::FindProgram("readelf"), "-S", "-W", entry.path()}).output);
+    bool info = false;
+    for (std::string line; std::getline(sections, line);) {
+      if (line.find(" .debug_info ") == std::string::npos) continue;
+      info = true;
+      std::regex flags(R"(\.debug_info\s+PROGBITS\s+\S+\s+\S+\s+\S+\s+\S+\s+(\S*C\S*)\s)");
+      EXPECT_TRUE(std::regex_search(line, flags)) << "compressed: " << line;
+    }
+    EXPECT_TRUE(info);
+  }
+  EXPECT_GT(debug_files, 0);
 }
 
 TEST_F(InstallE2eTest, SoftwareCentresEntryValidates) {
   RequireTools({"appstreamcli"});
   Outcome validate = RunProgram({test_support::FindProgram("appstreamcli"), "validate", "--no-net", "--pedantic",
-                                 Usr("share/metainfo/tavelon.metainfo.xml")});
+                                 Usr("share/metainfo/org.example.tavelon.metainfo.xml")});
   EXPECT_EQ(validate.exit_code, 0) << validate.output;
   EXPECT_EQ(validate.output.find("W: "), std::string::npos) << validate.output;
+  // As software centres find it in the installed tree: its file named after its id, with
+  // its desktop entry and icon beside it.
+  Outcome tree = RunProgram({test_support::FindProgram("appstreamcli"), "validate-tree", "--no-net", "--pedantic", s_root->Path()});
+  EXPECT_EQ(tree.exit_code, 0) << tree.output;
+  EXPECT_EQ(tree.output.find("W: "), std::string::npos) << tree.output;
+  EXPECT_EQ(tree.output.find("E: "), std::string::npos) << tree.output;
 }
 
 // The stack of the thread that faulted: the report's section after " -> Last error".
@@ -345,8 +473,9 @@ std::string FaultingStack(const std::string& report) {
 }
 
 // The package's program, extracted as dpkg installs it, made to fault while it runs; the
-// report is read from beside it. With the debug-symbols package extracted too, the program
-// is pointed at its folder the way an installed one finds /usr/lib/debug.
+// report is read from the folder it started in, beside its log: nothing is written beside
+// the program, though root could write there. With the debug-symbols package extracted
+// too, the program is pointed at its folder the way an installed one finds /usr/lib/debug.
 std::string CrashReportOfInstalledProgram(const std::string& root, const std::vector<std::string>& extra_env) {
   ScratchDir scratch;
   for (const char* dir : {"devices", "cwd", "settings", "pipes"}) fs::create_directories(scratch / dir);
@@ -355,8 +484,6 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
                                   "TAVELON_REGISTRY_DIR=" + (scratch / "settings"),
                                   "TAVELON_PIPE_DIR=" + (scratch / "pipes")};
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  const std::string report_path = root + "/usr/bin/CrashReport.txt";
-  fs::remove(report_path);
   Process tavelon(Launch{{root + "/usr/bin/tavelon"}, env, scratch / "cwd", scratch / "tavelon.out"});
   if (!tavelon.Started()) return {};
   // Once the main dialog shows its first page, the main thread waits in its message loop.
@@ -366,7 +493,11 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
   int exit_code = -1;
   if (!tavelon.WaitEnded(60000, &exit_code)) return "did not end after the fault";
   if (exit_code != 1) return "ended with " + std::to_string(exit_code) + ": " + ReadFile(scratch / "tavelon.out");
-  return ReadFile(report_path);
+  const std::string output = ReadFile(scratch / "tavelon.out");
+  if (output.find("See the report file \"" + scratch.Path() + "/cwd/CrashReport.txt\"") == std::string::npos)
+    return "the message names another report: " + output;
+  if (fs::exists(root + "/usr/bin/CrashReport.txt")) return "a report beside the program: " + ReadFile(root + "/usr/bin/CrashReport.txt");
+  return ReadFile(scratch / "cwd/CrashReport.txt");
 }
 
 TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugPackageSourceLines) {
@@ -385,14 +516,62 @@ TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugP
   // main dialog's modal loop, run from the application's start.
   const std::regex named(R"(CDialog::DoModal\(\)[^\r]*\r\n[^\r]*CMeroCtrlApp::InitInstance\(\))");
   const std::regex source_line(R"(mero_ctrl_app\.cpp\(\d+\) : +CMeroCtrlApp::InitInstance\(\))");
-  std::string stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {}));
-  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  std::string report = CrashReportOfInstalledProgram(root.Path(), {});
+  std::string stack = FaultingStack(report);
+  EXPECT_TRUE(std::regex_search(stack, named)) << report.substr(0, 4000);
   EXPECT_FALSE(std::regex_search(stack, source_line)) << stack;
 
   ASSERT_EQ(RunProgram({dpkg_deb, "-x", packages.ddeb, root.Path()}).exit_code, 0);
-  stack = FaultingStack(CrashReportOfInstalledProgram(root.Path(), {"_NT_SYMBOL_PATH=" + (root / "usr/lib/debug")}));
-  EXPECT_TRUE(std::regex_search(stack, named)) << stack;
+  report = CrashReportOfInstalledProgram(root.Path(), {"_NT_SYMBOL_PATH=" + (root / "usr/lib/debug")});
+  stack = FaultingStack(report);
+  EXPECT_TRUE(std::regex_search(stack, named)) << report.substr(0, 4000);
   EXPECT_TRUE(std::regex_search(stack, source_line)) << stack;
+}
+
+// As a user who can write neither the program's folder nor the folder it starts in (the
+// package's examples folder): the log's loss is told on standard error, and so is the
+// report, and the crash message names no file.
+TEST_F(InstallE2eTest, UnprivilegedUserInAFolderItCannotWriteGetsTheReportOnStandardError) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps", "setpriv"});
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as user nobody";
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty()) << packages.cpack.output;
+  ScratchDir root;
+  ASSERT_EQ(RunProgram({test_support::FindProgram("dpkg-deb"), "-x", packages.deb, root.Path()}).exit_code, 0);
+  ScratchDir own;  // the user's own folders
+  for (const char* dir : {"devices", "settings", "pipes"}) fs::create_directories(own / dir);
+  const uid_t nobody = 65534;
+  for (const std::string& path : {own.Path(), own / "settings", own / "pipes"}) ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+  for (const std::string& path : {root.Path(), own.Path()}) ::chmod(path.c_str(), 0755);
+  ::chmod((own / "pipes").c_str(), 0700);
+  const std::string start = root / "usr/share/doc/tavelon/examples";
+  const std::vector<std::string> env = {"TAVELON_DISPLAY=headless", "DISPLAY=", "TAVELON_DEVICE_ROOT=" + (own / "devices"),
+                                        "TAVELON_REGISTRY_DIR=" + (own / "settings"), "TAVELON_PIPE_DIR=" + (own / "pipes"),
+                                        "HOME=" + own.Path()};
+  ScratchDir output;
+  Process tavelon(Launch{{test_support::FindProgram("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups",
+                          root / "usr/bin/tavelon"},
+                         env, start, output / "tavelon.out"});
+  ASSERT_TRUE(tavelon.Started());
+  // The log's notice comes once the crash handler is in place (it is, before the program
+  // starts to run).
+  const std::string notice = "The log file \"Tavelon.txt\" cannot be written in \"" + start + "\": permission denied.";
+  ASSERT_TRUE(PollUntil([&] { return ReadFile(output / "tavelon.out").find(notice) != std::string::npos; }, 30000))
+      << ReadFile(output / "tavelon.out");
+  ::syscall(SYS_tgkill, tavelon.Pid(), tavelon.Pid(), SIGSEGV);
+  int exit_code = -1;
+  ASSERT_TRUE(tavelon.WaitEnded(60000, &exit_code));
+  EXPECT_EQ(exit_code, 1);
+  const std::string told = ReadFile(output / "tavelon.out");
+  EXPECT_NE(told.find("Unhandled exception 0xC0000005 (ACCESS_VIOLATION)"), std::string::npos) << told;
+  EXPECT_NE(told.find(" -> Computer configuration:"), std::string::npos) << told;
+  EXPECT_NE(told.find("Unexpected problem detected in the program \"tavelon\".\r\n\r\nNo report file could be written: "
+                      "the report went to standard error."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(told.find("See the report file"), std::string::npos) << told;
+  EXPECT_FALSE(fs::exists(start + "/CrashReport.txt"));
+  EXPECT_FALSE(fs::exists(root / "usr/bin/CrashReport.txt"));
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ struct ProgramRun {
   std::string error_output;
 };
 
-// Runs the program copied into dir with one argument, standard error to a file, and no
-// display (the message then goes to standard error); in the folder start when one is given.
-ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::string& start = {}) {
-  std::string program = dir / "crash_program";
+// Runs the program copied into dir (or into dir/sub) with one argument, standard error to
+// a file, and no display (the message then goes to standard error); in the folder start
+// when one is given.
+ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::string& start = {},
+                   const std::string& sub = {}) {
+  std::string program = dir / (sub.empty() ? "crash_program" : sub + "/crash_program");
   std::string error_path = dir / "stderr.txt";
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
                                           "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=0:handle_abort=0"};
@@ -51,8 +53,9 @@ ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::st
   return run;
 }
 
-void CopyProgram(const ScratchDir& dir) {
-  std::filesystem::copy_file(CRASH_PROGRAM, dir / "crash_program");
+void CopyProgram(const ScratchDir& dir, const std::string& sub = {}) {
+  if (!sub.empty()) std::filesystem::create_directories(dir / sub);
+  std::filesystem::copy_file(CRASH_PROGRAM, dir / (sub.empty() ? "crash_program" : sub + "/crash_program"));
 }
 
 // The line of the program's source marked "fault: <mode>".
@@ -166,7 +169,23 @@ TEST(CrashReportFileTest, ReportTheProgramsFolderCannotTakeGoesToTheStartFolder)
   EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
 }
 
-TEST(CrashReportFileTest, UnwritableReportStillShowsTheMessageAndEnds) {
+// An installed program's folder (in a "usr" tree) is the system's: even where it could be
+// written (root), the report goes to the start folder, beside the log.
+TEST(CrashReportFileTest, InstalledProgramWritesItsReportInTheStartFolder) {
+  ScratchDir dir;
+  ScratchDir start;
+  CopyProgram(dir, "usr/bin");
+  ProgramRun run = RunCopy(dir, "null-write", start.Path(), "usr/bin");
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_NE(run.error_output.find("See the report file \"" + start.Path() + "/CrashReport.txt\""), std::string::npos)
+      << run.error_output;
+  EXPECT_NE(ScratchDir::Read(start / "CrashReport.txt").find("WriteThroughNull(int=42"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "usr/bin/CrashReport.txt"));
+}
+
+// No folder can take the report: it goes to standard error, and the message names no file.
+TEST(CrashReportFileTest, UnwritableReportGoesToStandardErrorAndTheMessageSaysSo) {
   ScratchDir dir;
   ScratchDir start;
   CopyProgram(dir);
@@ -175,8 +194,14 @@ TEST(CrashReportFileTest, UnwritableReportStillShowsTheMessageAndEnds) {
   ProgramRun run = RunCopy(dir, "null-write", start.Path());
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 1);
-  EXPECT_NE(run.error_output.find("See the report file \"" + dir.Path() + "/CrashReport.txt\""), std::string::npos)
+  EXPECT_NE(run.error_output.find("Unexpected problem detected in the program \"crash_program\".\r\n\r\nNo report file "
+                                  "could be written: the report went to standard error."),
+            std::string::npos)
       << run.error_output;
+  EXPECT_EQ(run.error_output.find("See the report file"), std::string::npos) << run.error_output;
+  std::size_t report = run.error_output.find("Unhandled exception 0xC0000005 (ACCESS_VIOLATION)");
+  EXPECT_NE(report, std::string::npos) << run.error_output;
+  EXPECT_NE(run.error_output.find("WriteThroughNull(int=42", report), std::string::npos) << run.error_output;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
   EXPECT_TRUE(std::filesystem::is_directory(start / "CrashReport.txt"));
 }

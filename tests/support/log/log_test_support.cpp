@@ -26,6 +26,7 @@ void LogResetForTest() {
   g_log.low_level_dumping = false;
   g_log.reopen_due = true;
   g_log.next_reopen = 0;
+  g_log.told_not_written = false;
   g_output.Reset();
   TraceResetRings();
   thread_table::Clear();

@@ -1,5 +1,5 @@
-// Where a crashed program finds the helper that shows its crash box: beside it, in the
-// installed helper folder, and out of the build tree only for programs of the build tree.
+// Where a crashed program finds the helper that shows its crash box: beside it, else in
+// the installed helper folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,13 +43,10 @@ TEST(CrashBoxHelperTest, BesideTheProgramThenTheInstalledHelperFolder) {
   EXPECT_EQ(Found(program), root / "usr/bin/tavelon-crashbox");
 }
 
-TEST(CrashBoxHelperTest, AProgramOfTheBuildTreeUsesTheBuildsHelper) {
-  char self[4096];
-  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = '\0';
+// No folder of the build is compiled into the program: the build puts the helper beside it.
+TEST(CrashBoxHelperTest, TheBuildTreesProgramFindsTheBuildsHelperBesideIt) {
   ASSERT_EQ(::access(CRASHBOX_BUILD_PATH, X_OK), 0);
-  EXPECT_EQ(std::filesystem::canonical(Found(self)), std::filesystem::canonical(CRASHBOX_BUILD_PATH));
+  EXPECT_EQ(std::filesystem::canonical(Found(PROGRAM_BUILD_PATH)), std::filesystem::canonical(CRASHBOX_BUILD_PATH));
 }
 
 TEST(CrashBoxHelperTest, RefusedArguments) {

@@ -126,6 +126,20 @@ TEST(CrashTextTest, MessageTextAndFileNames) {
   EXPECT_STREQ(GetFileNamePart("plain"), "plain");
 }
 
+TEST(CrashTextTest, MessageWithoutAReportFileSaysSo) {
+  const std::string no_file = "Unexpected problem detected in the program \"tavelon\".\r\n\r\nNo report file could be "
+                              "written: the report went to standard error.";
+  EXPECT_EQ(FormatCrashMessage(true, "tavelon", ""), no_file);
+  EXPECT_EQ(FormatCrashMessage(true, "tavelon", nullptr), no_file);
+}
+
+TEST(CrashTextTest, CrashMessageNamesNoReportFileThatDidNotOpen) {
+  ::unsetenv("DISPLAY");
+  TraceFile unopened;
+  EXPECT_EXIT(ShowCrashMessage(nullptr, &unopened, "/x/CrashReport.txt", "CrashReport.txt", "/x/tavelon", "tavelon"),
+              ::testing::ExitedWithCode(1), "Deadlock detected in the program \"tavelon\"\\.\r\n\r\nNo report file could be written");
+}
+
 TEST(CrashTextTest, CrashMessageEndsTheProcessWithExitCodeOne) {
   ::unsetenv("DISPLAY");
   EXPECT_EXIT(ShowCrashMessage(nullptr, nullptr, "/x/CrashReport.txt", "CrashReport.txt", "/x/tavelon", "tavelon"),

@@ -114,6 +114,22 @@ TEST_F(LogTest, UnopenableFileFailsTheStartButConsoleOutputGoesOn) {
   EXPECT_NE(console.find("still here\n"), std::string::npos);
 }
 
+// Nobody reads the console of a program started from the desktop: a folder that cannot
+// take the log is named on standard error, with the reason, once, not at every start of
+// the log.
+TEST_F(LogTest, AFolderThatCannotTakeTheLogIsNamedOnceOnStandardError) {
+  const std::string folder = dir / "missing/dir";
+  LogSetFileName((folder + "/Tavelon.txt").c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LogInit(16), 0x1000u);
+  EXPECT_EQ(LogInit(256), 256u);
+  EXPECT_EQ(LogInit(16), 0x1000u);
+  std::string told = testing::internal::GetCapturedStderr();
+  const std::string notice =
+      "The log file \"Tavelon.txt\" cannot be written in \"" + folder + "\": no such folder. The program runs without its log.\n";
+  EXPECT_EQ(told, notice);
+}
+
 // The log's name stands for some other file (here a large one of the user's): the log
 // refuses it, at the start and at a reopen, without cutting or writing it and without
 // making it a critical error.
