@@ -5,7 +5,6 @@
 // its .deb and .ddeb must equal this build's byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -69,12 +68,9 @@ std::string Differences(const std::string& one, const std::string& other) {
   return differences.empty() ? "the same files: the archives themselves differ\n" : differences;
 }
 
-// It builds the program once more (about as long as the program's part of the normal
-// build), so it runs when asked: TAVELON_CHECK_REPRODUCIBLE=1. The install tests check on
-// every run that no folder of the build and no time but the changelog's is in the packages.
+// It builds the program once more (the program's part of the normal build, without the
+// tests), at low priority beside the other tests.
 TEST(ReproduciblePackageTest, TheSourceBuiltInAnotherFolderGivesTheSamePackages) {
-  const char* asked = std::getenv("TAVELON_CHECK_REPRODUCIBLE");
-  if (!asked || std::string(asked) != "1") GTEST_SKIP() << "builds the program again: run with TAVELON_CHECK_REPRODUCIBLE=1";
   for (const char* tool : {"git", "dpkg-deb", "dpkg-shlibdeps", "nice"})
     if (test_support::FindProgram(tool).empty()) GTEST_SKIP() << tool << " is not installed";
   const std::string deb = PackageIn(TAVELON_TEST_PACKAGES, ".deb");
@@ -109,14 +105,7 @@ TEST(ReproduciblePackageTest, TheSourceBuiltInAnotherFolderGivesTheSamePackages)
     SCOPED_TRACE(fs::path(ours).filename().string());
     ASSERT_FALSE(theirs.empty()) << cpack.output;
     EXPECT_EQ(fs::path(ours).filename(), fs::path(theirs).filename());
-    // A compiler launcher (ccache with base_dir) may give this build's objects source
-    // paths of its own; the copy is built without one.
-    if (ReadFile(ours) != ReadFile(theirs))
-      ADD_FAILURE() << "the packages differ:\n"
-                    << Differences(ours, theirs)
-                    << (std::string(COMPILER_LAUNCHER).empty()
-                            ? ""
-                            : "this build compiles through " COMPILER_LAUNCHER ", which may rewrite source paths");
+    if (ReadFile(ours) != ReadFile(theirs)) ADD_FAILURE() << "the packages differ:\n" << Differences(ours, theirs);
   }
 }
 
