@@ -86,9 +86,8 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
       // A command's status packet carries no transaction number: a bare status that comes
       // after the PC gave up on an earlier exchange, just as this request arrives, passes as
       // this one's reply. That is the protocol's limit; the pages never rely on a bare status
-      // (an empty reply is 90, "Unparsable reply"). Not known to be this exchange's own, it
-      // leaves the connection not ended cleanly, so this one's own reply, were it still to
-      // come, is discarded before the next exchange on bulk too.
+      // (an empty reply is 90, "Unparsable reply"). This one's own reply, were it still to
+      // come, is discarded before the next exchange.
       if (first.Get8(kStatus) == 0) return TRUE;
       LOG_W("Command response was (%i) \"%s\" \n", first.Get8(kStatus), PacketText(&first, kStatusText).c_str());
       refused = true;
@@ -159,7 +158,6 @@ BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWOR
     LOG_T("Packets extracted\n");
   }
   if (replyBytes) *replyBytes = bytes;
-  m_endedCleanly = TRUE;
   return TRUE;
 }
 
@@ -182,14 +180,10 @@ BOOL UsbInterface::Ping() {
   // one that failed may have left the machine half a packet.
   if (!SendBuffer(&ping, 1, kDefault, kDefault)) {
     LOG_W("Error sending command\n");
-    m_endedCleanly = FALSE;
     return FALSE;
   }
-  // What the machine sends unasked (log lines, user status) waits in a bulk pipe until
-  // something reads it: while no exchange runs, the ping's flush does. While exchanges
-  // run, their receives read it, and a reply can be left over only after one that did not
-  // end cleanly; the flush would then only hold up a page that polls.
-  if (m_bulk && (!m_endedCleanly || !m_readSincePing)) FlushReceiveBuffer();
-  m_readSincePing = FALSE;
+  // What the machine sends unasked (user status) is taken in by a bulk connection's
+  // standing read: while no exchange runs, the ping files it.
+  if (m_bulk) DiscardBulkArrivals();
   return TRUE;
 }
