@@ -155,18 +155,27 @@ class UsbInterface {
   BOOL BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTimeout, Deadlines& limits);
   DWORD BulkFlush();
   DWORD InterruptFlush();
+  // Bulk: starts the standing read unless it is started already; FALSE when it cannot be.
+  BOOL StartStandingRead();
+  // Bulk: files what the standing read has taken in since the last receive (a user
+  // status is kept, a machine log line dropped, anything else logged as "Another packet
+  // has arrived %s" and discarded). When something of a reply was among it, the pipe is
+  // flushed, as the rest of that reply may still be coming.
+  void DiscardBulkArrivals();
   // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
   DWORD DiscardQueued();
   // Before an exchange: discards what arrived since the last one (HID and emulator: what
-  // waiting completions filed; bulk: what the machine has queued, but only when the last
-  // exchange or transfer did not end cleanly), so a late reply of an earlier exchange is
-  // never taken for this one's. The exchange about to start then counts as not ended
-  // cleanly until it has taken a reply known to be its own.
+  // waiting completions filed; bulk: what the standing read took in), so that a late
+  // reply of an earlier exchange, or a packet the machine sent unasked, is never taken for
+  // this one's reply.
   void DiscardStalePackets();
   // After a failed exchange: what the machine still sends of it is flushed.
   void FlushAfterFailure();
   BOOL StoreLogLine(const t_usbpacket& report);
   void StoreUserStatus(const t_usbpacket& report);
+  // Bulk: TRUE for a packet the machine sends unasked, filed as a bulk receive files it (a
+  // user status kept, a log line dropped); FALSE for one of an exchange.
+  BOOL FileUnasked(const t_usbpacket& packet);
 
   BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, bool& refused,
                 bool& bare);
@@ -211,15 +220,16 @@ class UsbInterface {
   BOOL m_terminating = FALSE;
   // A file transfer runs: its bulk transfers get the extra time a firmware image needs.
   BOOL m_fileTransfer = FALSE;
-  // The last exchange or transfer ended cleanly: it took a reply known to be its own (one
-  // that carries its transaction number) whole, or one that asks for none, so nothing of
-  // it can still come. Cleared when an exchange or transfer starts and set only where it
-  // ends so. A new connection starts without it: the connection before it, of this run or
-  // an earlier one, may have given up on a reply that the machine still sends.
-  BOOL m_endedCleanly = FALSE;
-  // Bulk: a receive has read the pipe since the last ping, so what the machine sent unasked
-  // does not wait there for the ping's flush.
-  BOOL m_readSincePing = FALSE;
+  // Bulk: the standing read, one unit long, kept pending on the read pipe between
+  // receives. Bulk input waits in the machine until a read asks for it, so without one a
+  // packet the machine sends unasked would wait there for the next exchange's receive; with
+  // it, what comes is taken in at once, and like a HID device's reports it is carried out
+  // by this thread's alertable waits, so looking at it before an exchange costs no wait.
+  // The next receive or flush takes it over as its first read, so it is never cancelled
+  // while the machine may answer into it. Its result is read from the block.
+  OVERLAPPED m_standingBlock{};
+  BYTE m_standingUnit[kBulkUnitSize] = {};
+  BOOL m_standing = FALSE;  // started, and not yet taken over
 };
 
 // The per-machine ticket lock, taken around each exchange and transfer: construct it on

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/maindlg/main_dlg.h"
 
@@ -61,5 +62,9 @@ long ResidentKiB();
 double CpuSeconds();
 // The part of CpuSeconds spent in the kernel on the process's behalf.
 double KernelCpuSeconds();
+// The process's threads, by kernel thread id.
+std::vector<pid_t> ThreadIds();
+// Processor time of one thread of this process (0 once it has ended).
+double ThreadCpuSeconds(pid_t thread);
 
 }  // namespace whole_program

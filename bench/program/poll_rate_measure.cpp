@@ -4,15 +4,18 @@
 // transport gets a run of the whole program of its own, in a child process (the program
 // runs once in a process), on the real clock, against the simulated machine in that same
 // process, whose record of the commands it received gives the counts. The pings of the
-// machine watch run meanwhile, as they do for the operator.
+// machine watch run meanwhile, as they do for the operator. Beside the rates it prints the
+// processor time per exchange: the process's, less the simulated machine's thread.
 //
 //   build/bench/program/poll_rate_measure [seconds per transport]
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/application/mero_ctrl_app.h"
 #include "app/maindlg/main_dlg.h"
@@ -34,7 +37,26 @@ constexpr double kBulkShareLimit = 0.9;
 struct Rates {
   double traystat = 0.0;  // per second
   double butstat = 0.0;
+  double cpu_ms = 0.0;  // processor time per exchange, the simulated machine's left out
   double Exchanges() const { return traystat + butstat; }
+};
+
+// The program's processor time: the process's, less the threads of the simulated machine.
+class ProgramCpu {
+ public:
+  // Takes the threads that appeared since `before` for the machine's.
+  explicit ProgramCpu(const std::vector<pid_t>& before) {
+    for (pid_t id : whole_program::ThreadIds())
+      if (std::find(before.begin(), before.end(), id) == before.end()) m_machine.push_back(id);
+  }
+  double Seconds() const {
+    double seconds = whole_program::CpuSeconds();
+    for (pid_t id : m_machine) seconds -= whole_program::ThreadCpuSeconds(id);
+    return seconds;
+  }
+
+ private:
+  std::vector<pid_t> m_machine;
 };
 
 struct Counts {
@@ -53,11 +75,14 @@ Counts CountPolls(const termsim::Machine& machine) {
 
 // Phases of one run, driven from the main dialog's idle passes.
 struct Measure : whole_program::Phases {
-  Measure(const termsim::Machine& measured, double measured_seconds) : machine(measured), seconds(measured_seconds) {}
+  Measure(const termsim::Machine& measured, const ProgramCpu& program, double measured_seconds)
+      : machine(measured), cpu(program), seconds(measured_seconds) {}
 
   const termsim::Machine& machine;
+  const ProgramCpu& cpu;
   double seconds;
   Counts before;
+  double cpu_before = 0.0;
   Rates rates;
 
   void Step(CMainDlg& dialog) {
@@ -75,6 +100,7 @@ struct Measure : whole_program::Phases {
       case 2:
         if (Elapsed() < kSettleSeconds) return;
         before = CountPolls(machine);
+        cpu_before = cpu.Seconds();
         Begin(3);
         break;
       case 3: {
@@ -83,6 +109,8 @@ struct Measure : whole_program::Phases {
         const Counts after = CountPolls(machine);
         rates.traystat = static_cast<double>(after.traystat - before.traystat) / wall;
         rates.butstat = static_cast<double>(after.butstat - before.butstat) / wall;
+        const std::size_t exchanges = after.traystat + after.butstat - before.traystat - before.butstat;
+        if (exchanges > 0) rates.cpu_ms = (cpu.Seconds() - cpu_before) * 1000.0 / static_cast<double>(exchanges);
         phase = 4;
         dialog.PostMessage(WM_CLOSE);
         break;
@@ -101,13 +129,15 @@ int RunOne(TransportKind transport, double seconds, int fd) {
   config.transport = transport;
   config.device_root = run.DeviceRoot();
   termsim::Machine machine(config);
+  const std::vector<pid_t> threads = whole_program::ThreadIds();
   std::string error;
   if (!machine.Start(&error)) {
     std::fprintf(stderr, "the simulated machine did not start: %s\n", error.c_str());
     return EXIT_FAILURE;
   }
+  const ProgramCpu cpu(threads);
   whole_program::StoreLoadedDealFile(TAVELON_SAMPLES_DIR "/sample.bri", 1, 3);
-  Measure measure(machine, seconds);
+  Measure measure(machine, cpu, seconds);
   run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
   if (measure.phase != 4) return EXIT_FAILURE;
   const ssize_t written = ::write(fd, &measure.rates, sizeof measure.rates);
@@ -151,9 +181,9 @@ int main(int argc, char** argv) {
   }
   std::printf("idle deal-menu page, tray and button start on, %.0f s each: commands the machine received a second\n",
               seconds);
-  std::printf("%-6s %9s %9s %10s\n", "", "TRAYSTAT", "BUTSTAT", "exchanges");
-  std::printf("%-6s %9.1f %9.1f %10.1f\n", "HID", hid.traystat, hid.butstat, hid.Exchanges());
-  std::printf("%-6s %9.1f %9.1f %10.1f\n", "bulk", bulk.traystat, bulk.butstat, bulk.Exchanges());
+  std::printf("%-6s %9s %9s %10s %16s\n", "", "TRAYSTAT", "BUTSTAT", "exchanges", "CPU ms/exchange");
+  std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "HID", hid.traystat, hid.butstat, hid.Exchanges(), hid.cpu_ms);
+  std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "bulk", bulk.traystat, bulk.butstat, bulk.Exchanges(), bulk.cpu_ms);
   const double share = hid.Exchanges() > 0.0 ? bulk.Exchanges() / hid.Exchanges() : 0.0;
   std::printf("bulk polls at %.0f %% of HID's rate (at least %.0f %%)\n", share * 100.0, kBulkShareLimit * 100.0);
   return share >= kBulkShareLimit ? EXIT_SUCCESS : EXIT_FAILURE;

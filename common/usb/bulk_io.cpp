@@ -1,5 +1,6 @@
 // Packet transfer on bulk connections: overlapped reads and writes on the two pipes, each
-// waited for on an event of the call's own in 10 ms steps, and the flush that reads and
+// waited for in 10 ms steps; the standing read kept pending between receives
+// and the look at what it took in before an exchange; and the flush that reads and
 // discards what the machine has queued. On the pipes a packet is 64 bytes: the report-id
 // byte does not travel and is put back in front of each unit read.
 #include <algorithm>
@@ -21,6 +22,9 @@ using link_internal::TickPast;
 namespace {
 
 constexpr DWORD kFlushDeadlineMs = 20;
+// How long a new standing read is given for what the machine sent right behind a packet
+// it took in: a bulk read moves data only once the bus has asked the machine for it.
+constexpr DWORD kFollowMs = 2;
 constexpr DWORD kUnitsPerRead = kBulkReadBytes / kBulkUnitSize;
 
 enum class Direction { Read, Write };
@@ -33,14 +37,22 @@ struct BulkEvent {
   }
 };
 
-// Waits in 10 ms steps for an overlapped transfer of len bytes started with ov; false
-// (logged) on a failed wait, a passed deadline, a failed or short transfer.
+// One step of a wait for a transfer: WAIT_OBJECT_0 once it has ended, WAIT_TIMEOUT when it
+// has not after up to 10 ms; any other result is a failed wait.
+using WaitStep = DWORD (*)(OVERLAPPED* ov, void* context);
+
+// The step for a transfer that signals the event of its OVERLAPPED record.
+DWORD EventStep(OVERLAPPED* ov, void*) { return WaitForSingleObject(ov->hEvent, 10); }
+
+// Waits in steps for an overlapped transfer of len bytes started with ov; false (logged)
+// on a failed wait, a passed deadline, a failed or short transfer.
 bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD n, Direction direction,
-                     DWORD packetTimeout, DWORD global, DWORD slack, DWORD& packet, DWORD* done) {
+                     DWORD packetTimeout, DWORD global, DWORD slack, DWORD& packet, DWORD* done,
+                     WaitStep step = EventStep, void* context = nullptr) {
   // Packet and global time-outs are trace entries for writes, warnings for reads.
   char letter = direction == Direction::Read ? 'W' : 'T';
   for (;;) {
-    DWORD result = WaitForSingleObject(ov->hEvent, 10);
+    DWORD result = step(ov, context);
     if (result == WAIT_OBJECT_0) break;
     if (result == WAIT_ABANDONED) {
       LOG_W("WAIT_ABANDONED");
@@ -74,6 +86,39 @@ bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD
   return true;
 }
 
+// A transfer has ended: its result is in its block.
+bool Ended(HANDLE handle, OVERLAPPED* block) {
+  DWORD got = 0;
+  return GetOverlappedResult(handle, block, &got, FALSE) || GetLastError() != ERROR_IO_INCOMPLETE;
+}
+
+// Carries this thread's transfers forward until nothing more is ready now. An alertable
+// wait returns as soon as a routine has run, before it looks for input, so one that runs
+// a routine queued earlier has not looked yet.
+void TakeInWhatHasCome() {
+  while (SleepEx(0, TRUE) == WAIT_IO_COMPLETION) {
+  }
+}
+
+// Waits alertably, up to ms, for the standing read to end: it moves, and ends, only in
+// this thread's alertable waits.
+void AwaitStanding(HANDLE handle, OVERLAPPED* block, DWORD ms) {
+  const DWORD until = GetTickCount() + ms;
+  for (DWORD now = GetTickCount(); !Ended(handle, block) && TickPast(until, now); now = GetTickCount())
+    SleepEx(until - now, TRUE);
+}
+
+// The step for the standing read, context its handle.
+DWORD StandingStep(OVERLAPPED* block, void* handle) {
+  AwaitStanding(handle, block, 10);
+  return Ended(handle, block) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+// The standing read's routine. Its result is read from the block whenever the connection
+// wants it, so the routine has nothing to do: that it ran ends the alertable wait that
+// carried the read out, and it does no harm when it runs after the read was taken over.
+void StandingReadDone(DWORD, DWORD, OVERLAPPED*) {}
+
 t_usbpacket FromUnit(const BYTE* unit) {
   t_usbpacket packet;
   packet.bytes[0] = 0;
@@ -101,37 +146,46 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
   while (received < n && !error) {
     DWORD missing = n - received;
     DWORD len = missing < kUnitsPerRead ? kBulkUnitSize * missing : kBulkReadBytes;
-    LOG_T("Reading %i bytes\n", len);
-    ov = {};
-    ov.hEvent = event.handle;
+    const BYTE* units = buffer.get();
     DWORD got = 0;
-    if (ReadFile(m_readHandle, buffer.get(), len, &got, &ov)) {
-      LOG_I("Direct read\n");
-      if (got < len) {
-        LOG_W("Read != ReadLen\n");
-        error = true;
-      }
-    } else if (m_terminating) {
+    if (m_terminating) {
       LOG_D("TERMINATING\n");
       error = true;
-    } else if (DWORD code = GetLastError(); code != ERROR_IO_PENDING) {
-      LOG_W("Read failed %i\n", code);
-      error = true;
+    } else if (m_standing) {
+      // The standing read is this receive's first read: it may hold the unit already. It
+      // ends in its completion routine, so it is waited for alertably.
+      len = kBulkUnitSize;
+      units = m_standingUnit;
+      error = !WaitForTransfer(m_readHandle, &m_standingBlock, len, missing, n, Direction::Read, packetTimeout,
+                               limits.global, limits.slack, limits.packet, &got, StandingStep, m_readHandle);
+      // Taken over once it has ended; still pending (a deadline passed), it stays, to take
+      // in what comes late.
+      if (Ended(m_readHandle, &m_standingBlock)) m_standing = FALSE;
     } else {
-      error = !WaitForTransfer(m_readHandle, &ov, len, missing, n, Direction::Read, packetTimeout, limits.global,
-                               limits.slack, limits.packet, &got);
+      LOG_T("Reading %i bytes\n", len);
+      ov = {};
+      ov.hEvent = event.handle;
+      if (ReadFile(m_readHandle, buffer.get(), len, &got, &ov)) {
+        LOG_I("Direct read\n");
+        if (got < len) {
+          LOG_W("Read != ReadLen\n");
+          error = true;
+        }
+      } else if (m_terminating) {
+        LOG_D("TERMINATING\n");
+        error = true;
+      } else if (DWORD code = GetLastError(); code != ERROR_IO_PENDING) {
+        LOG_W("Read failed %i\n", code);
+        error = true;
+      } else {
+        error = !WaitForTransfer(m_readHandle, &ov, len, missing, n, Direction::Read, packetTimeout, limits.global,
+                                 limits.slack, limits.packet, &got);
+      }
     }
     if (!error) {
       for (DWORD at = 0; at + kBulkUnitSize <= std::min(got, len); at += kBulkUnitSize) {
-        t_usbpacket packet = FromUnit(buffer.get() + at);
-        // Machine log lines are not kept in bulk mode.
-        if (packet.Type() == kPacketLogLine) continue;
-        if (packet.Type() == kPacketUserStatus) {
-          LOG_T("Got userstatus -bulk \n");
-          StoreUserStatus(packet);
-          continue;
-        }
-        out[received++] = packet;
+        t_usbpacket packet = FromUnit(units + at);
+        if (!FileUnasked(packet)) out[received++] = packet;
       }
     }
     ReportProgress(received);
@@ -139,11 +193,57 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
   }
   if (error) {
     LOG_W("Fail in receive buffer\n");
-    if (!CancelIo(m_readHandle)) LOG_W("\nCancelIO failed %i\n", GetLastError());
+    // This call's own read, never the standing read: while that is still pending, this
+    // call has started no read of its own.
+    if (!m_standing && !CancelIo(m_readHandle)) LOG_W("\nCancelIO failed %i\n", GetLastError());
   }
   ReportProgress(m_progressTotal);
-  if (!error) m_readSincePing = TRUE;
+  StartStandingRead();
   return !error;
+}
+
+BOOL UsbInterface::FileUnasked(const t_usbpacket& packet) {
+  // Machine log lines are not kept in bulk mode.
+  if (packet.Type() == kPacketLogLine) return TRUE;
+  if (packet.Type() != kPacketUserStatus) return FALSE;
+  LOG_T("Got userstatus -bulk \n");
+  StoreUserStatus(packet);
+  return TRUE;
+}
+
+BOOL UsbInterface::StartStandingRead() {
+  if (m_standing) return TRUE;
+  if (m_terminating) return FALSE;
+  m_standingBlock = {};
+  if (!ReadFileEx(m_readHandle, m_standingUnit, kBulkUnitSize, &m_standingBlock, StandingReadDone)) {
+    LOG_I("Read failed %i\n", GetLastError());
+    return FALSE;
+  }
+  m_standing = TRUE;
+  return TRUE;
+}
+
+void UsbInterface::DiscardBulkArrivals() {
+  bool ofReply = false;
+  // As on HID: what has come by now is taken in, in this thread's alertable wait.
+  TakeInWhatHasCome();
+  while (m_standing && Ended(m_readHandle, &m_standingBlock)) {
+    m_standing = FALSE;
+    DWORD got = 0;
+    // A failed read (the machine gone, the thread that started it ended) leaves the
+    // verdict to the exchange's own transfers.
+    if (!GetOverlappedResult(m_readHandle, &m_standingBlock, &got, FALSE) || got < kBulkUnitSize) break;
+    t_usbpacket packet = FromUnit(m_standingUnit);
+    if (!FileUnasked(packet)) {
+      char name[kPacketNameSize];
+      LOG_I("Another packet has arrived %s\n", PacketTypeName(&packet, name));
+      ofReply = true;
+    }
+    if (!StartStandingRead()) break;
+    AwaitStanding(m_readHandle, &m_standingBlock, kFollowMs);
+  }
+  if (ofReply) BulkFlush();
+  else StartStandingRead();
 }
 
 BOOL UsbInterface::BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTimeout, Deadlines& limits) {
@@ -199,62 +299,34 @@ DWORD UsbInterface::BulkFlush() {
   LOG_T("Flushing receive buffer\n");
   DWORD deadline = GetTickCount() + kFlushDeadlineMs;
   DWORD total = 0;
-  BulkEvent event;
-  if (!event.handle) {
-    LOG_C("CreateEvent failed\n");
-    return 0;
-  }
-  BYTE unit[kBulkUnitSize];
-  OVERLAPPED ov{};
   link_internal::FlushNames names;
-  for (;;) {
-    if (!ResetEvent(event.handle)) {
-      LOG_W("ResetEvent fail (%i)\n", GetLastError());
+  // Each read is the standing read: the one still pending when the flush ends stays, for
+  // the next receive.
+  while (StartStandingRead()) {
+    while (StandingStep(&m_standingBlock, m_readHandle) == WAIT_TIMEOUT && !TickPast(GetTickCount(), deadline)) {
+    }
+    if (!Ended(m_readHandle, &m_standingBlock)) {
+      LOG_T("Global timeout\n");  // the normal end: nothing more came
       break;
     }
-    ov = {};
-    ov.hEvent = event.handle;
+    m_standing = FALSE;
     DWORD got = 0;
-    if (ReadFile(m_readHandle, unit, kBulkUnitSize, &got, &ov)) {
-      LOG_I("Direct read\n");
-    } else if (DWORD code = GetLastError(); code != ERROR_IO_PENDING) {
-      LOG_I("Read failed %i\n", code);
+    if (!GetOverlappedResult(m_readHandle, &m_standingBlock, &got, FALSE)) {
+      LOG_I("Read fail (%i)\n", GetLastError());
       break;
-    } else if (m_terminating) {
-      LOG_D("TERMINATING\n");
-      break;
-    } else {
-      DWORD result = WAIT_TIMEOUT;
-      while ((result = WaitForSingleObject(event.handle, 10)) == WAIT_TIMEOUT && !TickPast(GetTickCount(), deadline)) {
-      }
-      if (result == WAIT_TIMEOUT) {
-        LOG_T("Global timeout\n");  // the normal end: nothing more came
-        break;
-      }
-      if (result != WAIT_OBJECT_0) {
-        if (result == WAIT_ABANDONED) LOG_W("WAIT_ABANDONED");
-        else LOG_W("Wrong return type\n");
-        break;
-      }
-      if (!GetOverlappedResult(m_readHandle, &ov, &got, FALSE)) {
-        LOG_I("Read fail (%i)\n", GetLastError());
-        break;
-      }
     }
     if (got < kBulkUnitSize) {
       LOG_W("Read != ReadLen\n");
       break;
     }
     total += kBulkUnitSize;
-    t_usbpacket packet = FromUnit(unit);
+    t_usbpacket packet = FromUnit(m_standingUnit);
     names.Add(packet);
-    // Not part of any exchange: the machine's state, kept as a receive keeps it.
-    if (packet.Type() == kPacketUserStatus) StoreUserStatus(packet);
+    FileUnasked(packet);  // a user status is the machine's state, kept as a receive keeps it
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);
     LOG_I("Flushed %s \n", names.Text());
   }
-  if (!CancelIo(m_readHandle)) LOG_W("\nCancelIO failed %i\n", GetLastError());
   return total;
 }

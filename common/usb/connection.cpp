@@ -54,6 +54,7 @@ BOOL UsbInterface::Init(HANDLE readOrHid, HANDLE write) {
   m_userStatus.Clear();
   if (!m_bulk) return TRUE;
   m_armed = TRUE;
+  // The flush leaves the standing read pending.
   while (FlushReceiveBuffer() != 0) {
   }
   return TRUE;
@@ -89,6 +90,8 @@ void UsbInterface::CloseDevice() {
   }
   // The cancelled completions were queued before CancelIo returned; they run here.
   SleepEx(10, TRUE);
+  // The standing read ended with its handle.
+  m_standing = FALSE;
   m_writePending = FALSE;
   m_receiving = FALSE;
   m_receiveQueue.clear();

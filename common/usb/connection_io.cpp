@@ -124,17 +124,12 @@ DWORD UsbInterface::DiscardQueued() {
 
 void UsbInterface::DiscardStalePackets() {
   if (!m_armed) return;
-  // Bulk input waits in the machine until it is read: only a read finds it, and a read
-  // that finds nothing waits out the flush's 20 ms. A reply can be left over only when the
-  // last exchange or transfer did not end cleanly (machine log lines and user status never
-  // reach a receiver), so a clean one costs no flush.
   if (m_bulk) {
-    if (!m_endedCleanly) FlushReceiveBuffer();
-  } else {
-    SleepEx(0, TRUE);
-    DiscardQueued();
+    DiscardBulkArrivals();
+    return;
   }
-  m_endedCleanly = FALSE;
+  SleepEx(0, TRUE);
+  DiscardQueued();
 }
 
 void UsbInterface::FlushAfterFailure() {

@@ -190,7 +190,6 @@ DWORD UsbInterface::Download(const char* machineName, const char* pcFile, DWORD 
     LOG_W("Local CRC %X versus %X\n", crc, room[n].Get32(kStatusCrc));
     return kTransferProtocolError;
   }
-  m_endedCleanly = TRUE;  // whatever becomes of the PC file, the machine has sent all of it
   LOG_I("Download Crc is %08X\n", crc);
   NoteThroughput(size, start);
   LOG_I("Effective download throughput is %4.1f kB/sec\n\n", throughput);

@@ -94,9 +94,8 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
       // A command's status packet carries no transaction number: a bare status that comes
       // after the PC gave up on an earlier exchange, just as this request arrives, passes as
       // this one's reply. That is the protocol's limit; only the split commands, which the
-      // machine may answer so, take a bare status as accepted. Not known to be this
-      // exchange's own, it leaves the connection not ended cleanly, so this one's own reply,
-      // were it still to come, is discarded before the next exchange on bulk too.
+      // machine may answer so, take a bare status as accepted. This one's own reply, were it
+      // still to come, is discarded before the next exchange.
       if (first.Get8(kStatus) == 0) {
         bare = true;
         return TRUE;
@@ -170,7 +169,6 @@ BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWOR
     LOG_T("Packets extracted\n");
   }
   if (replyBytes) *replyBytes = bytes;
-  m_endedCleanly = TRUE;
   return TRUE;
 }
 
@@ -193,14 +191,10 @@ BOOL UsbInterface::Ping() {
   // one that failed may have left the machine half a packet.
   if (!SendBuffer(&ping, 1, kDefault, kDefault)) {
     LOG_W("Error sending command\n");
-    m_endedCleanly = FALSE;
     return FALSE;
   }
-  // What the machine sends unasked (log lines, user status) waits in a bulk pipe until
-  // something reads it: while no exchange runs, the ping's flush does. While exchanges
-  // run, their receives read it, and a reply can be left over only after one that did not
-  // end cleanly; the flush would then only hold up a page that polls.
-  if (m_bulk && (!m_endedCleanly || !m_readSincePing)) FlushReceiveBuffer();
-  m_readSincePing = FALSE;
+  // What the machine sends unasked (user status) is taken in by a bulk connection's
+  // standing read: while no exchange runs, the ping files it.
+  if (m_bulk) DiscardBulkArrivals();
   return TRUE;
 }

@@ -112,10 +112,7 @@ DWORD UsbInterface::Upload(const char* pcFile, const char* machineName) {
   ReportProgress(0);
   packets = {};
   // The safe core takes the file without a word.
-  if (IsSafeMode()) {
-    m_endedCleanly = TRUE;
-    return kTransferOk;
-  }
+  if (IsSafeMode()) return kTransferOk;
 
   t_usbpacket status;
   status.Clear();
@@ -130,7 +127,6 @@ DWORD UsbInterface::Upload(const char* pcFile, const char* machineName) {
   DWORD crcBack = status.Get32(kStatusCrc);
   DWORD transactionBack = status.Get32(kStatusTransaction);
   if (crcBack == crc && transactionBack == m_transaction) {
-    m_endedCleanly = TRUE;
     NoteThroughput(size, start);
     LOG_I("Effective upload throughput is %4.1f kB/sec\n\n", throughput);
     return kTransferOk;

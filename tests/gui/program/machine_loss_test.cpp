@@ -90,9 +90,8 @@ void StalledMachineIsDropped(Program& p, const std::string& took, bool polling =
 }
 
 // A ping or command on bulk waits no longer than on HID (the 50 s more of bulk are for
-// file transfers), so a stalled bulk machine goes about as soon as a HID one. Its pings
-// take a little longer (each flushes what came after it), so its connection fills a little
-// later; 50 s more for the last ping would double the time.
+// file transfers), so a stalled bulk machine goes about as soon as a HID one; 50 s more
+// for the last ping would double the time.
 TEST(ProgramMachineLoss, AStalledMachineIsDroppedAsSoonOnBulkAsOnHid) {
   test_support::ScratchDir results;
   auto dropAfter = [&results](termsim::TransportKind transport, const std::string& name) -> unsigned long {

@@ -1,7 +1,7 @@
 // How often the idle deal menu asks the machine for its tray and its button, on HID and on
-// bulk, in program time: after a clean exchange, neither the next one nor the machine
-// watch's ping looks for leftovers in a bulk pipe, so the page polls as often on either
-// transport.
+// bulk, in program time: looking for what a bulk machine sent since the last exchange costs
+// no wait, neither before the next exchange nor in the machine watch's ping, so the page
+// polls as often on either transport.
 #include <string>
 
 #include "scenario_steps.h"

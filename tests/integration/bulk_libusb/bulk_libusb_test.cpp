@@ -187,8 +187,9 @@ TEST_F(LibusbBulkTest, ClosingAPipeWithAReadPendingCancelsItAndTheMachineOpensAg
 }
 
 // The link over libusb: the search opens the machine, the flush of Init reads until a read
-// stays pending and cancels it, and commands go out and come back; a machine that does not
-// answer fails the command after its time-out, and the pending read is cancelled.
+// stays pending and leaves it so (the standing read), and commands go out and come back; a
+// machine that does not answer fails the command after its time-out, and the read that
+// waited for its reply stays pending.
 class LibusbLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -232,7 +233,7 @@ TEST_F(LibusbLinkTest, CommandsGoOutAndComeBackAndASilentMachineFailsAtItsTimeOu
   ASSERT_NE(link, nullptr);
   EXPECT_TRUE(link->IsBulk());
   EXPECT_EQ(link->GetTerminalId(), 0x12345678u);
-  EXPECT_GE(usbfs_fake::Discards(), 1);  // the flush's last read
+  EXPECT_EQ(usbfs_fake::PendingReads(), 1);  // the flush's last read, left standing
 
   char reply[280] = {};
   DWORD bytes = 0;
@@ -246,14 +247,49 @@ TEST_F(LibusbLinkTest, CommandsGoOutAndComeBackAndASilentMachineFailsAtItsTimeOu
   const DWORD start = GetTickCount();
   EXPECT_FALSE(link->SendCommand("QUIET", 1000, reply, sizeof reply, &bytes));
   EXPECT_LT(GetTickCount() - start, 1200u);
-  EXPECT_GT(usbfs_fake::Discards(), discards);
-  EXPECT_EQ(usbfs_fake::PendingReads(), 0);
+  // The read that waited for the reply is not cancelled: it stays, to take in what comes late.
+  EXPECT_EQ(usbfs_fake::Discards(), discards);
+  EXPECT_EQ(usbfs_fake::PendingReads(), 1);
   ASSERT_TRUE(link->SendCommand("FIRMWARE", 1000, reply, sizeof reply, &bytes));
   EXPECT_EQ(std::string(reply, bytes), "00 1.30 08.09.01.10:00.00");
 
   // Unplugged, the machine fails the next command at once.
   usbfs_fake::Unplug();
   EXPECT_FALSE(link->SendCommand("FIRMWARE", 1000, reply, sizeof reply, &bytes));
+  delete link;
+}
+
+// What the machine sends unasked between two commands waits in the machine until a read
+// asks for it: the standing read takes it in, and it is discarded before the next command
+// goes out, so that command gets its own reply.
+TEST_F(LibusbLinkTest, APacketSentUnaskedBetweenCommandsIsNotTakenForTheNextReply) {
+  usbfs_fake::SetResponder(Answer);
+  UsbInterface* link = FindDevice(0);
+  ASSERT_NE(link, nullptr);
+  char reply[280] = {};
+  DWORD bytes = 0;
+  ASSERT_TRUE(link->SendCommand("FIRMWARE", 1000, reply, sizeof reply, &bytes));
+  auto units = [](const std::vector<termsim::OutPacket>& packets) {
+    std::string bytes;
+    for (const termsim::OutPacket& out : packets) {
+      std::vector<std::uint8_t> unit = termsim::Encode(termsim::Framing::Bulk, out);
+      bytes.append(unit.begin(), unit.end());
+    }
+    return bytes;
+  };
+  const std::pair<const char*, std::string> strays[] = {
+      {"a bare status", units(termsim::CommandReply(termsim::Reply::Bare(0), 1))},
+      {"an earlier reply", units(termsim::CommandReply(termsim::Reply::Coded("00 stale"), 1))},
+      {"a log line with a bare status right behind it",
+       units({{termsim::MakeLogLine("unasked"), 0}}) + units(termsim::CommandReply(termsim::Reply::Bare(0), 1))},
+  };
+  for (const auto& [name, stray] : strays) {
+    SCOPED_TRACE(name);
+    usbfs_fake::Send(stray);
+    Sleep(5);  // on the frozen clock: until the link's side has nothing left to do
+    ASSERT_TRUE(link->SendCommand("FIRMWARE", 1000, reply, sizeof reply, &bytes));
+    EXPECT_EQ(std::string(reply, bytes), "00 1.30 08.09.01.10:00.00");
+  }
   delete link;
 }
 

@@ -117,8 +117,8 @@ LINK_ON_EVERY_TRANSPORT(ExchangeTest);
 
 namespace {
 
-// What a bulk machine sends unasked waits in the pipe until something reads it: while no
-// command runs, the pings do, also after a command that took its whole reply.
+// What a bulk machine sends unasked is taken in by the read the link keeps pending: while
+// no command runs, the pings file it, also after a command that took its whole reply.
 TEST_F(LinkTest, BulkPingsReadWhatTheMachineSendsWhileNoCommandRuns) {
   ASSERT_NE(StartConnected(termsim::TransportKind::Bulk), nullptr);
   termsim::Machine& machine = *m_machines.front();

@@ -1,8 +1,7 @@
 // Replies that come after the PC gave up on their exchange: a reply that timed out, and the
 // rest of a reply refused at its first packet (foreign, malformed, a refusal with more
 // behind it). Whatever has arrived by the time the next exchange starts is discarded
-// first, on every transport (on bulk, where looking costs a flush, because the exchange
-// before did not end cleanly), so it is never taken for the next command's reply and every
+// first, on every transport, so it is never taken for the next command's reply and every
 // later exchange gets its own.
 #include <gmock/gmock.h>
 
@@ -91,6 +90,22 @@ TEST_P(LateReplyTest, ALateBareStatusTakenByTheNextRequestShiftsNoLaterReply) {
   std::string reply;
   EXPECT_TRUE(Command(Link(), "FIRMWARE", &reply)) << ::testing::PrintToString(m_log.Entries());
   EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00");
+  EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
+}
+
+// A packet the machine sends unasked after a reply taken whole (a bare status, or that
+// reply once more) is discarded before the next exchange, as a late reply is.
+TEST_P(LateReplyTest, APacketSentUnaskedAfterAWholeReplyIsNeverTakenForTheNextOne) {
+  for (Fault stray : {Fault::StrayStatus, Fault::StrayReply}) {
+    SCOPED_TRACE(stray == Fault::StrayStatus ? "a bare status" : "the reply once more");
+    Machine().Arm({.fault = stray, .exchange = "STAT", .delay_ms = 30});
+    std::string reply;
+    EXPECT_TRUE(Command(Link(), "STAT", &reply));
+    EXPECT_EQ(reply, "00 Ready");
+    SleepEx(100, FALSE);  // the stray packet comes meanwhile
+    EXPECT_TRUE(Command(Link(), "FIRMWARE", &reply)) << ::testing::PrintToString(m_log.Entries());
+    EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00");
+  }
   EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
 }
 

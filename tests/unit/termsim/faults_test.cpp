@@ -77,6 +77,16 @@ TEST(TermsimFaults, WhatEachFaultDoesToAReply) {
          EXPECT_EQ(p.packets[1].pause_ms, 700u);
          EXPECT_EQ(p.packets[2].pause_ms, 0u);
        }},
+      {{.fault = Fault::StrayStatus, .delay_ms = 30}, "STAT", TextReply(), "H D#00 D#01 D#02 S S",
+       [](const ReplyPlan& p) {
+         EXPECT_EQ(p.packets[5].pause_ms, 30u);
+         EXPECT_EQ(p.packets[5].packet[off::kStatus], 0);
+       }},
+      {{.fault = Fault::StrayReply, .delay_ms = 30}, "STAT", TextReply(), "H D#00 D#01 D#02 S H D#00 D#01 D#02 S",
+       [](const ReplyPlan& p) {
+         EXPECT_EQ(p.packets[5].pause_ms, 30u);
+         EXPECT_EQ(Get32(p.packets[5].packet, off::kTransaction), 7u);
+       }},
       {{.fault = Fault::Late, .delay_ms = 900}, "STAT", TextReply(), "H D#00 D#01 D#02 S",
        [](const ReplyPlan& p) { EXPECT_TRUE(p.late && p.delay_ms == 900); }},
       {{.fault = Fault::Disconnect, .packet = 2, .return_after_ms = 50}, "STAT", TextReply(), "H D#00 D#01 D#02 S",

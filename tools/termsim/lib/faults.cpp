@@ -165,6 +165,16 @@ bool ApplyFault(const FaultSpec& spec, const std::string& exchange, ReplyPlan& p
       if (packets.size() < 2) return false;
       Interleave(packets, spec.count);
       return true;
+    case Fault::StrayStatus:
+      packets.push_back({MakeStatus(0, "", 0, TransactionOf(packets)), 0, spec.delay_ms});
+      return true;
+    case Fault::StrayReply: {
+      if (packets.empty()) return false;
+      Packets again = packets;
+      again.front().pause_ms = spec.delay_ms;
+      packets.insert(packets.end(), again.begin(), again.end());
+      return true;
+    }
     case Fault::Disconnect:
       plan.leave_after = std::min(packets.size(), spec.packet >= 0 ? static_cast<std::size_t>(spec.packet) : std::size_t{1});
       plan.return_after_ms = spec.return_after_ms;

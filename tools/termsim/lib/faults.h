@@ -32,6 +32,8 @@ enum class Fault {
   Pause,                    // the machine waits delay_ms before one packet (default: the second)
   NulData,                  // the reply's data starts with a NUL byte in place of its first byte
   EmptyData,                // the reply's data is left out: its header announces 0 bytes, no data packets follow
+  StrayStatus,              // delay_ms after the reply, a bare status 0 that nobody asked for
+  StrayReply,               // delay_ms after the reply, the reply once more (an earlier transaction's by then)
 };
 
 struct FaultSpec {
@@ -40,7 +42,7 @@ struct FaultSpec {
   std::string exchange;   // a command verb ("STAT"), "UPLOAD" or "DOWNLOAD"; empty: any exchange
   int packet = -1;        // which packet of the reply (data packet for WrongSequence); -1: the default
   int count = 1;          // Surplus, LogBurst, Interleave
-  std::uint32_t delay_ms = 1500;      // Late, Pause
+  std::uint32_t delay_ms = 1500;      // Late, Pause, StrayStatus, StrayReply
   std::int64_t return_after_ms = -1;  // Disconnect: time away; -1 stays away until plugged in again
   std::uint16_t type = 0;             // Retype: the packet type put in
 };
