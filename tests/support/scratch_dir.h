@@ -12,8 +12,9 @@ namespace test_support {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavelon-XXXXXX").string();
+  ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+  explicit ScratchDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "tavelon-XXXXXX").string();
     m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~ScratchDir() {

@@ -78,11 +78,13 @@ TEST(ReproduciblePackageTest, TheSourceBuiltInAnotherFolderGivesTheSamePackages)
   ASSERT_FALSE(deb.empty() || ddeb.empty()) << "this build's packages (install_e2e_packages) in " TAVELON_TEST_PACKAGES;
 
   // The source as it stands, tracked and new files alike, in a folder of another name and
-  // length than this build's source.
+  // length than this build's source. It lies in this build's folder, so that a compiler
+  // launcher which rewrites paths under a base folder (ccache's base_dir) treats both builds
+  // alike, as it would not a copy in the temporary folder.
   Outcome files = RunProgram({test_support::FindProgram("git"), "-C", TAVELON_SOURCE_DIR, "ls-files", "-z", "--cached", "--others",
                        "--exclude-standard"});
   if (files.exit_code != 0) GTEST_SKIP() << "the source is not a git checkout: " << files.output;
-  ScratchDir scratch;
+  ScratchDir scratch(TAVELON_TEST_BINARY_DIR);
   const std::string source = scratch / "another/source-folder";
   std::istringstream names(files.output);
   for (std::string name; std::getline(names, name, '\0');) {
