@@ -17,6 +17,7 @@
 #include "usbinterface.h"
 
 using link_internal::kNoLimit;
+using link_internal::TakeInWhatHasCome;
 using link_internal::TickPast;
 
 namespace {
@@ -90,14 +91,6 @@ bool WaitForTransfer(HANDLE handle, OVERLAPPED* ov, DWORD len, DWORD left, DWORD
 bool Ended(HANDLE handle, OVERLAPPED* block) {
   DWORD got = 0;
   return GetOverlappedResult(handle, block, &got, FALSE) || GetLastError() != ERROR_IO_INCOMPLETE;
-}
-
-// Carries this thread's transfers forward until nothing more is ready now. An alertable
-// wait returns as soon as a routine has run, before it looks for input, so one that runs
-// a routine queued earlier has not looked yet.
-void TakeInWhatHasCome() {
-  while (SleepEx(0, TRUE) == WAIT_IO_COMPLETION) {
-  }
 }
 
 // Waits alertably, up to ms, for the standing read to end: it moves, and ends, only in
