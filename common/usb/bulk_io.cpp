@@ -164,9 +164,6 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
           LOG_W("Read != ReadLen\n");
           error = true;
         }
-      } else if (m_terminating) {
-        LOG_D("TERMINATING\n");
-        error = true;
       } else if (DWORD code = GetLastError(); code != ERROR_IO_PENDING) {
         LOG_W("Read failed %i\n", code);
         error = true;
