@@ -17,6 +17,7 @@
 #include "usbinterface.h"
 
 using link_internal::kNoLimit;
+using link_internal::TakeInWhatHasCome;
 using link_internal::TickPast;
 
 namespace {
@@ -92,14 +93,6 @@ bool Ended(HANDLE handle, OVERLAPPED* block) {
   return GetOverlappedResult(handle, block, &got, FALSE) || GetLastError() != ERROR_IO_INCOMPLETE;
 }
 
-// Carries this thread's transfers forward until nothing more is ready now. An alertable
-// wait returns as soon as a routine has run, before it looks for input, so one that runs
-// a routine queued earlier has not looked yet.
-void TakeInWhatHasCome() {
-  while (SleepEx(0, TRUE) == WAIT_IO_COMPLETION) {
-  }
-}
-
 // Waits alertably, up to ms, for the standing read to end: it moves, and ends, only in
 // this thread's alertable waits.
 void AwaitStanding(HANDLE handle, OVERLAPPED* block, DWORD ms) {
@@ -171,9 +164,6 @@ BOOL UsbInterface::BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, D
           LOG_W("Read != ReadLen\n");
           error = true;
         }
-      } else if (m_terminating) {
-        LOG_D("TERMINATING\n");
-        error = true;
       } else if (DWORD code = GetLastError(); code != ERROR_IO_PENDING) {
         LOG_W("Read failed %i\n", code);
         error = true;

@@ -128,7 +128,7 @@ void UsbInterface::DiscardStalePackets() {
     DiscardBulkArrivals();
     return;
   }
-  SleepEx(0, TRUE);
+  link_internal::TakeInWhatHasCome();
   DiscardQueued();
 }
 

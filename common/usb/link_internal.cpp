@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/kernel/handles.h"
+#include "platform/kernel/overlapped.h"
 #include "platform/types/hex_value.h"
 
 namespace link_internal {
@@ -14,6 +15,11 @@ bool WaitForMutex(HANDLE mutex, DWORD limit_ms) {
     if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) return true;
     if (result == WAIT_FAILED) return false;
     if (TickPast(GetTickCount(), deadline)) return false;
+  }
+}
+
+void TakeInWhatHasCome() {
+  while (SleepEx(0, TRUE) == WAIT_IO_COMPLETION) {
   }
 }
 

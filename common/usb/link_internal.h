@@ -28,6 +28,12 @@ class ScopedFlag {
   BOOL m_before;
 };
 
+// Carries this thread's transfers forward until nothing more is ready now: what the
+// machines have sent by now is taken in. An alertable wait returns as soon as a routine has
+// run, before it looks for input, so one that runs a routine queued earlier (another
+// connection's, or one that ended when it started) has not looked yet.
+void TakeInWhatHasCome();
+
 // The search forgets which bulk machines it could not open (after a clean-up, every
 // failure is told again).
 void ForgetBulkRefusals();

@@ -7,6 +7,8 @@
 
 #include "link_fixture.h"
 #include "platform/clock/clock.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/named_pipe.h"
 #include "platform/kernel/overlapped.h"
 
 using termsim::Fault;
@@ -106,6 +108,54 @@ TEST_P(LateReplyTest, APacketSentUnaskedAfterAWholeReplyIsNeverTakenForTheNextOn
     EXPECT_TRUE(Command(Link(), "FIRMWARE", &reply)) << ::testing::PrintToString(m_log.Entries());
     EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00");
   }
+  EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
+}
+
+// A completion routine of another transfer left queued on this thread, as another
+// machine's read leaves one when it ends while the program is busy: a write on a pipe
+// of its own finishes at once, and its routine waits for the thread's next alertable wait.
+class RoutineLeftQueued {
+ public:
+  RoutineLeftQueued() {
+    m_server = CreateNamedPipeA("\\\\.\\pipe\\elsewhere", PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 100, nullptr);
+    m_client = CreateFileA("\\\\.\\pipe\\elsewhere", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED, nullptr);
+  }
+  ~RoutineLeftQueued() {
+    SleepEx(0, TRUE);  // runs the routine, should it still be queued
+    CloseHandle(m_client);
+    CloseHandle(m_server);
+  }
+  bool Leave() {
+    m_ran = false;
+    m_block = {};
+    m_block.hEvent = this;
+    return WriteFileEx(m_client, "x", 1, &m_block, [](DWORD, DWORD, OVERLAPPED* block) {
+             static_cast<RoutineLeftQueued*>(block->hEvent)->m_ran = true;
+           }) &&
+           !m_ran;
+  }
+
+ private:
+  HANDLE m_server;
+  HANDLE m_client;
+  OVERLAPPED m_block{};
+  bool m_ran = false;
+};
+
+// The look before the next exchange takes in what the machine sent unasked though the
+// thread has another transfer's routine queued: running that routine ends one alertable
+// wait before it has looked for input.
+TEST_P(LateReplyTest, APacketSentUnaskedIsDiscardedThoughAnotherTransfersRoutineWaitsToRun) {
+  RoutineLeftQueued other;
+  Machine().Arm({.fault = Fault::StrayStatus, .exchange = "STAT", .delay_ms = 30});
+  std::string reply;
+  EXPECT_TRUE(Command(Link(), "STAT", &reply));
+  SleepEx(100, FALSE);  // the stray status comes meanwhile
+  ASSERT_TRUE(other.Leave());
+  EXPECT_TRUE(Command(Link(), "FIRMWARE", &reply)) << ::testing::PrintToString(m_log.Entries());
+  EXPECT_EQ(reply, "00 1.30 08.09.01.10:00.00");
   EXPECT_THAT(Machine().Violations(), ::testing::IsEmpty());
 }
 
