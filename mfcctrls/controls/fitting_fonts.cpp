@@ -43,7 +43,7 @@ void CFittingFonts::SetText(CWnd& label, LPCTSTR text) {
   // Drawn from the label's top edge, a smaller size would sit high in the label with its
   // top rows against whatever stands above; centred in the label's height, every size
   // keeps the same middle.
-  if (!(label.GetStyle() & SS_CENTERIMAGE)) label.ModifyStyle(0, SS_CENTERIMAGE);
+  label.ModifyStyle(0, SS_CENTERIMAGE);  // a no-op once it has the style
   CFont& font = Font(FittingSize(label, text));
   // A label keeps its font while the size stays, so a new number does not flicker.
   if (label.GetFont() == nullptr || label.GetFont()->GetSafeHandle() != font.GetSafeHandle()) label.SetFont(&font, FALSE);

@@ -85,6 +85,13 @@ bool ActivateTopLevel(HWND top, bool mouse) {
   return true;
 }
 
+bool BringForward(HWND top, bool mouse) {
+  if (Input().active != top) return ActivateTopLevel(top, mouse);
+  // Active already, it is raised all the same: another program's window may lie over it.
+  if (WindowPtr w = Peek(top); w && !w->destroyed) RaiseWithOwners(w);
+  return true;
+}
+
 void ActivateAfterHide(const WindowPtr& w) {
   InputState& input = Input();
   if (input.active != w->hwnd) return;
@@ -152,12 +159,7 @@ HWND GetActiveWindow() { return Input().active; }
 
 BOOL SetForegroundWindow(HWND hwnd) {
   HWND top = TopLevelOf(hwnd);
-  WindowPtr w = Find(top);
-  if (!w) return FALSE;
-  if (!ActivateTopLevel(top, false)) return FALSE;
-  // Also when it was active already: another program's window may lie over it.
-  if (!w->destroyed) RaiseWithOwners(w);
-  return TRUE;
+  return Find(top) && BringForward(top, false) ? TRUE : FALSE;
 }
 
 HWND GetForegroundWindow() { return Input().active; }

@@ -119,10 +119,16 @@ UINT ButtonKey(display::MouseButton button) {
 
 bool IsDown(UINT message) { return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN; }
 
+// A window disabled by a modal dialog hands the activation to that dialog (the last of a
+// chain of boxes), which comes forward with its owners even when it is active already.
+void HandToBox(HWND top, bool mouse) {
+  HWND popup = GetLastActivePopup(top);
+  if (popup && popup != top) BringForward(popup, mouse);
+}
+
 // A click on a window disabled by a modal dialog brings the dialog forward instead.
 void Blocked(HWND top) {
-  HWND popup = GetLastActivePopup(top);
-  if (popup && popup != top) ActivateTopLevel(popup, true);
+  HandToBox(top, true);
   MessageBeep(0);
 }
 
@@ -265,9 +271,7 @@ class Router final : public display::InputSink {
     if (w && w->Enabled()) {
       ActivateTopLevel(top, false);
     } else if (w) {
-      // A window disabled by a modal dialog hands the activation to that dialog.
-      HWND popup = GetLastActivePopup(top);
-      if (popup != top) ActivateTopLevel(popup, false);
+      HandToBox(top, false);
     }
   }
 

@@ -76,6 +76,9 @@ std::shared_ptr<const IconPixels> FindIcon(HICON icon);
 void ForgetWindowInput(const WindowPtr& w);  // focus, capture, tracking, caret of a dying window
 void ActivateAfterHide(const WindowPtr& w);
 bool ActivateTopLevel(HWND top, bool mouse);
+// Activates a top-level window, bringing it forward with the windows that own it; one
+// active already is brought forward too.
+bool BringForward(HWND top, bool mouse);
 
 // Placement (window_position.cpp).
 void ComputeClientArea(const WindowPtr& w);

@@ -291,6 +291,15 @@ TEST_F(ProgramE2eTest, ASecondStartUnderAnOpenBoxBringsTheWindowAndTheBoxForward
 
   Display* display = XOpenDisplay(s_session.Display().c_str());
   ASSERT_NE(display, nullptr);
+  // The box has its name before it is shown: the cover goes over it once it is shown, not
+  // before the program maps it on top.
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, box, &attributes) && attributes.map_state == IsViewable;
+      },
+      10000))
+      << "the box is shown";
   Window cover = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1600, 1200, 0, 0, 0);
   XMapRaised(display, cover);
   XSync(display, False);

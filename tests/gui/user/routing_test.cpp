@@ -205,31 +205,38 @@ TEST_F(RoutingTest, ClicksOnAWindowDisabledForAModalDialogReachNothing) {
 }
 
 // Another window lies over the disabled window: the click brings it forward with its box,
-// and with the box that box opened, the last of them active.
+// and with the box that box opened, the last of them active. The other window may have
+// taken the activation, or not (as another program's window does not): the last box may
+// be active already, and comes forward all the same.
 TEST_F(RoutingTest, ClickOnAWindowDisabledForBoxesBringsItForwardWithThemAndActivatesTheLast) {
   for (int boxes : {1, 2}) {
-    SCOPED_TRACE(std::to_string(boxes) + " boxes");
-    std::vector<HWND> chain = {MakeTop(0, 0, 200, 200)};  // owner first
-    for (int i = 0; i < boxes; ++i) {
-      HWND box = CreateWindowExA(0, RecorderClass(), "", WS_POPUP | WS_VISIBLE, 300 + 60 * i, 300, 50, 50,
-                                 chain.back(), nullptr, nullptr, nullptr);
-      SetActiveWindow(box);
-      EnableWindow(chain.back(), FALSE);
-      chain.push_back(box);
-    }
-    HWND cover = MakeTop(250, 0, 300, 250);
-    std::vector<HWND> all = chain;
-    all.push_back(cover);
-    ASSERT_EQ(GetActiveWindow(), cover);
+    for (bool cover_activates : {true, false}) {
+      SCOPED_TRACE(std::to_string(boxes) + " boxes, the cover " + (cover_activates ? "active" : "not active"));
+      std::vector<HWND> chain = {MakeTop(0, 0, 200, 200)};  // owner first
+      for (int i = 0; i < boxes; ++i) {
+        HWND box = CreateWindowExA(0, RecorderClass(), "", WS_POPUP | WS_VISIBLE, 300 + 60 * i, 300, 50, 50,
+                                   chain.back(), nullptr, nullptr, nullptr);
+        SetActiveWindow(box);
+        EnableWindow(chain.back(), FALSE);
+        chain.push_back(box);
+      }
+      HWND cover = MakeTop(250, 0, 300, 250, WS_POPUP);
+      ShowWindow(cover, cover_activates ? SW_SHOW : SW_SHOWNOACTIVATE);
+      std::vector<HWND> all = chain;
+      all.push_back(cover);
+      ASSERT_EQ(GetActiveWindow(), cover_activates ? cover : chain.back());
+      ASSERT_EQ(test_support::FrontFirst(all).front(), cover);
+      ASSERT_EQ(test_support::ShownFrontFirst(all).front(), cover);
 
-    headless::Click(ScreenOf(chain.front(), 10, 10));
-    platform::user::PumpPending();
-    EXPECT_EQ(GetActiveWindow(), chain.back());
-    std::vector<HWND> expected(chain.rbegin(), chain.rend());
-    expected.push_back(cover);
-    EXPECT_EQ(test_support::FrontFirst(all), expected);
-    EXPECT_EQ(test_support::ShownFrontFirst(all), expected);
-    for (HWND h : all) DestroyWindow(h);
+      headless::Click(ScreenOf(chain.front(), 10, 10));
+      platform::user::PumpPending();
+      EXPECT_EQ(GetActiveWindow(), chain.back());
+      std::vector<HWND> expected(chain.rbegin(), chain.rend());
+      expected.push_back(cover);
+      EXPECT_EQ(test_support::FrontFirst(all), expected);
+      EXPECT_EQ(test_support::ShownFrontFirst(all), expected);
+      for (HWND h : all) DestroyWindow(h);
+    }
   }
 }
 
