@@ -98,7 +98,8 @@ class UsbInterface {
   BOOL GetVersionInfo();
   BOOL GetVersionInfo(xml& tree);
 
-  // File transfers; see the result codes above.
+  // File transfers; see the result codes above. The PC file of an upload is read only
+  // when it is a regular file (anything else: the warning "<path> is not a regular file").
   DWORD UploadFile(const char* pcFile, const char* machineName);
   DWORD DownloadFile(const char* machineName, const char* pcFile, DWORD flags);
   DWORD DownloadFilePart(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags);

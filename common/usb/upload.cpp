@@ -56,7 +56,9 @@ DWORD UsbInterface::Upload(const char* pcFile, const char* machineName) {
   if (!pcFile) return kTransferLocalError;
   const char* lDestName = machineName ? machineName : pcFile;
   if (std::strlen(lDestName) > kFileNameChars) return kTransferNameTooLong;
-  platform::kernel::ScopedHandle file(CreateFileA(pcFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  // A regular file only, as every data file is read: a device such as /dev/zero would be
+  // sent as an empty file, over the machine file of that name.
+  platform::kernel::ScopedHandle file(OpenRegularFileA(pcFile, 0));
   if (!file.IsOpen()) {
     LOG_I("Error opening %s\n", pcFile);
     return kTransferLocalError;

@@ -87,7 +87,7 @@ std::string Trim(std::string_view text) {
 // stand under their names. A line may take 64 KiB and a file 4 MiB: the largest real ones,
 // a system's mimeinfo.cache (some hundred KiB, its longest line the programs of one type)
 // and desktop entries with every translation (some ten KiB), stay far below, while a file
-// made to fill memory is cut short.
+// made to fill memory is not read.
 constexpr platform::kernel::LineBounds kKeyFileBounds{64u << 10, 4u << 20};
 
 // The value of key in [group] of a desktop-style key file; empty when absent.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "link_fixture.h"
+#include "support/file_kinds.h"
 #include "tools/termsim/lib/packet.h"
 
 using termsim::Fault;
@@ -60,6 +61,21 @@ TEST_P(TransferTest, MachineNamesOfMoreThan41CharactersAreRefusedBeforeSending) 
   EXPECT_EQ(PcPackets(), 0u);
   EXPECT_EQ(Link()->UploadFile(PcPath("out.bin").c_str(), name41.c_str()), kTransferOk);
   EXPECT_EQ(Link()->UploadFile(PcPath("missing.bin").c_str(), "x"), kTransferLocalError);
+}
+
+// Only a regular file is uploaded: a FIFO or a folder is refused, and a device (also
+// through a link) is never sent as an empty file over the machine's file.
+TEST_P(TransferTest, OnlyRegularFilesAreUploaded) {
+  test_support::ExpectOnlyRegularFilesRead(
+      {{"UploadFile",
+        [this](const std::string& path) {
+          Machine().ClearRecords();
+          const DWORD result = Link()->UploadFile(path.c_str(), "up.bin");
+          EXPECT_EQ(PcPackets(), 0u);
+          EXPECT_FALSE(Machine().GetFile("up.bin").has_value());
+          return result != kTransferLocalError;
+        }}},
+      ".bin");
 }
 
 TEST_P(TransferTest, DownloadFailuresLeaveNoPcFile) {
