@@ -112,14 +112,8 @@ void Page_Split::OnShowWindow(BOOL bShow, UINT nStatus) {
   std::snprintf(command, sizeof command, "BARCODE %s", m_nCardBarcode ? "5BAR" : "7BAR");
   // Without the machine's barcode setting the page stays inert until it is shown again,
   // and its buttons say so.
-  ReplyForm form = ReplyFormNone;
-  const int result = Send(command, reply, &form);
-  const BOOL polling = result == ReplyDone ? TRUE : FALSE;
-  if (polling) {
-    m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
-  } else {
-    LogCommandFailure(command, result, reply, form);
-  }
+  const BOOL polling = SendRequiredCommand(command);
+  if (polling) m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
   EnableButtons(polling);
 }
 
