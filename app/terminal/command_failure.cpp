@@ -57,3 +57,12 @@ void LogCommandFailure(const char* command, int code, const char* replyText, Rep
   LogLock('W', static_cast<int>(where.line()), BaseName(where.file_name()));
   LogPrintf("%s\n", text.c_str());
 }
+
+BOOL SendRequiredCommand(const char* command, std::source_location where) {
+  char reply[kReplySize];
+  ReplyForm form = ReplyFormNone;
+  const int result = SendTerminalCommand(command, reply, sizeof reply, &form);
+  if (result == ReplyDone) return TRUE;
+  LogCommandFailure(command, result, reply, form, where);
+  return FALSE;
+}

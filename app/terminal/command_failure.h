@@ -14,3 +14,7 @@
 // are written as \xNN, so a reply can never add lines of its own to the log.
 void LogCommandFailure(const char* command, int code, const char* replyText, ReplyForm form,
                        std::source_location where = std::source_location::current());
+
+// Sends a command whose only good answer is code 0 and whose reply text nobody reads:
+// TRUE on 0; anything else is such an entry, carrying the caller's file and line.
+BOOL SendRequiredCommand(const char* command, std::source_location where = std::source_location::current());

@@ -31,30 +31,31 @@ bool InstalledProgramFolder(const char* folder, std::size_t length) {
 // where the log goes, standing by in case the executable's directory cannot take the
 // report. An installed program writes it in the current directory straight away: its
 // folder is the system's, and root, who can write there, would leave a file that no
-// package owns. Empty when neither directory can be read.
+// package owns. A report that goes to the current directory already has nothing to fall
+// back on. Empty when neither directory can be read.
 void SetDefaultReportPath() {
   char start_report[kPathSize] = "";
   char folder[kPathSize];
   if (::getcwd(folder, sizeof folder)) {
     const char* separator = folder[std::strlen(folder) - 1] == '/' ? "" : "/";
-    char path[kPathSize];
-    int length = std::snprintf(path, sizeof path, "%s%s%s", folder, separator, kReportFileName);
-    if (length > 0 && length < kPathSize) std::memcpy(start_report, path, kPathSize);
+    int length = std::snprintf(start_report, sizeof start_report, "%s%s%s", folder, separator, kReportFileName);
+    if (length <= 0 || length >= kPathSize) start_report[0] = '\0';
   }
-  std::memcpy(g_dbg.crash_report_fallback, start_report, kPathSize);
   char module[4096];
   DWORD length = GetModuleFileNameA(nullptr, module, sizeof module);
-  if (length == 0 || length >= sizeof module) return;
-  const char* slash = std::strrchr(module, '/');
-  const char* backslash = std::strrchr(module, '\\');
-  const char* last = slash > backslash ? slash : backslash;
-  std::size_t directory = last ? static_cast<std::size_t>(last - module) + 1 : 0;
-  if (InstalledProgramFolder(module, directory)) {
-    std::memcpy(g_dbg.crash_report_path, start_report, kPathSize);
-    g_dbg.crash_report_fallback[0] = '\0';
-    return;
+  if (length > 0 && length < sizeof module) {
+    const char* slash = std::strrchr(module, '/');
+    const char* backslash = std::strrchr(module, '\\');
+    const char* last = slash > backslash ? slash : backslash;
+    std::size_t directory = last ? static_cast<std::size_t>(last - module) + 1 : 0;
+    if (InstalledProgramFolder(module, directory)) {
+      std::memcpy(g_dbg.crash_report_path, start_report, kPathSize);
+    } else {
+      std::snprintf(g_dbg.crash_report_path, kPathSize, "%.*s%s", static_cast<int>(directory), module, kReportFileName);
+    }
   }
-  std::snprintf(g_dbg.crash_report_path, kPathSize, "%.*s%s", static_cast<int>(directory), module, kReportFileName);
+  const bool same = std::strcmp(g_dbg.crash_report_path, start_report) == 0;
+  std::snprintf(g_dbg.crash_report_fallback, kPathSize, "%s", same ? "" : start_report);
 }
 
 }  // namespace

@@ -58,17 +58,6 @@ int Send(const char* command) {
   return SendTerminalCommand(command, reply, sizeof reply);
 }
 
-// A command the page cannot go on without: anything but 0 is a failure the page shows,
-// logged here with the machine's answer.
-BOOL SendRequired(const char* command) {
-  char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
-  const int result = SendTerminalCommand(command, reply, sizeof reply, &form);
-  if (result == ReplyDone) return TRUE;
-  LogCommandFailure(command, result, reply, form);
-  return FALSE;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(Page_DealMenu, CZvGenericChildDialog)
@@ -253,9 +242,9 @@ BOOL Page_DealMenu::SendStartOptions() {
   }
   CString command;
   command.Format("STOPCARD %s", m_StopCard ? "ON" : "OFF");
-  if (!SendRequired(command)) return FALSE;
+  if (!SendRequiredCommand(command)) return FALSE;
   command.Format("BARCODE %s", m_CardBarcode ? "5BAR" : "7BAR");
-  return SendRequired(command);
+  return SendRequiredCommand(command);
 }
 
 BOOL Page_DealMenu::IsRangeUsable() const {
@@ -396,7 +385,7 @@ void Page_DealMenu::StartDeal() {
   LOG_D("%s\n", pockets);
   CString command;
   command.Format("SORT %s", pockets);
-  if (!SendRequired(command)) {
+  if (!SendRequiredCommand(command)) {
     AbandonDeal();
     AfxMessageBox("Error sending sort command", MB_OK);
     return;

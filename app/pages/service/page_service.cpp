@@ -55,20 +55,13 @@ void Page_Service::OnShowWindow(BOOL bShow, UINT nStatus) {
   if (!info.lifeDeals || !info.dealsSinceService) LogCommandFailure("SERVICEINFO", result, reply, form);
 }
 
-void Page_Service::OnTurnRoller() { SendMaintenance("FEEDFEEDER"); }
+// A maintenance command the machine refuses shows the operator nothing but a roller or
+// arms that do not move; the log says why.
+void Page_Service::OnTurnRoller() { SendRequiredCommand("FEEDFEEDER"); }
 
 void Page_Service::OnExercise() {
-  SendMaintenance("EXERCISE ON");
+  SendRequiredCommand("EXERCISE ON");
   // Blocks the only thread on purpose: nothing else may talk to the machine meanwhile.
   Sleep(kExerciseMs);
-  SendMaintenance("EXERCISE OFF");
-}
-
-void Page_Service::SendMaintenance(const char* command) {
-  char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
-  const int result = SendTerminalCommand(command, reply, sizeof reply, &form);
-  // Nothing is shown to the operator, who sees the roller or the arms not move; the log
-  // says why.
-  if (result != ReplyDone) LogCommandFailure(command, result, reply, form);
+  SendRequiredCommand("EXERCISE OFF");
 }

@@ -21,8 +21,6 @@ class Page_Service : public CZvGenericChildDialog {
   void OnShowWindow(BOOL bShow, UINT nStatus);
   void OnTurnRoller();
   void OnExercise();
-  // A maintenance command, whose refusal only the log tells.
-  static void SendMaintenance(const char* command);
 
   CStatic m_LifeCount;
   CStatic m_ServiceCount;

@@ -112,14 +112,8 @@ void Page_Split::OnShowWindow(BOOL bShow, UINT nStatus) {
   std::snprintf(command, sizeof command, "BARCODE %s", m_nCardBarcode ? "5BAR" : "7BAR");
   // Without the machine's barcode setting the page stays inert until it is shown again,
   // and its buttons say so.
-  ReplyForm form = ReplyFormNone;
-  const int result = Send(command, reply, &form);
-  const BOOL polling = result == ReplyDone ? TRUE : FALSE;
-  if (polling) {
-    m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
-  } else {
-    LogCommandFailure(command, result, reply, form);
-  }
+  const BOOL polling = SendRequiredCommand(command);
+  if (polling) m_nTimer = SetTimer(kTimerId, kTickMs, nullptr);
   EnableButtons(polling);
 }
 
@@ -220,7 +214,7 @@ BOOL Page_Split::SendSplitCommand(const char* command, const char* failureBox) {
     LogCommandFailure(command, result, reply, form);
     // Whatever the page offered before (a removal prompt, a continue), the machine is
     // not splitting now: the page must not promise what its next request would not do.
-    ShowIdle(result);
+    ShowIdle(ReplyWords(result), "");
     AfxMessageBox(failureBox);
     return FALSE;
   }
@@ -254,7 +248,7 @@ void Page_Split::PollSplit() {
     return;
   }
   LogCommandFailure("STAT", result, reply, form);
-  ShowIdle(result);
+  ShowIdle(ReplyWords(result), "");
   AfxMessageBox("split failed");
 }
 
@@ -269,19 +263,15 @@ void Page_Split::OnRemovalPrompt(int pocket) {
 }
 
 void Page_Split::OnSplitDone() {
-  m_State = kIdle;
-  SetStatusText("Done splitting");
-  SetPocketIndicators("REMOVE");
-  m_StartSplit.EnableWindow(TRUE);
-  m_StartSplit.SetWindowText("Start split");
-  m_Continue.EnableWindow(FALSE);
+  // Every pocket holds a hand to take.
+  ShowIdle("Done splitting", "REMOVE");
   MessageBox("Done splitting", "Congratulations", MB_OK);
 }
 
-void Page_Split::ShowIdle(int result) {
+void Page_Split::ShowIdle(LPCTSTR status, LPCTSTR pockets) {
   m_State = kIdle;
-  SetStatusText(ReplyWords(result));
-  SetPocketIndicators("");
+  SetStatusText(status);
+  SetPocketIndicators(pockets);
   m_StartSplit.SetWindowText("Start split");
   m_StartSplit.EnableWindow(TRUE);
   m_Continue.EnableWindow(FALSE);

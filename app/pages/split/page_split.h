@@ -42,9 +42,10 @@ class Page_Split : public CZvGenericChildDialog {
   void PollSplit();
   void OnRemovalPrompt(int pocket);
   void OnSplitDone();
-  // After a refused split command or a failed split: idle, the code's words in the status
-  // bar, no pocket marked, "Start split" offered and "Continue" not.
-  void ShowIdle(int result);
+  // After a split, done, failed or refused: idle, status in the status bar, pockets on
+  // every pocket ("" after a failure: no pocket marked), "Start split" offered and
+  // "Continue" not.
+  void ShowIdle(LPCTSTR status, LPCTSTR pockets);
   void SetPocketIndicators(LPCTSTR text);
   // "Start Split" and "Continue" as the state allows; both off while the page is inert.
   void EnableButtons(BOOL polling);
