@@ -1,5 +1,6 @@
 #include "xvfb_session.h"
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -30,7 +31,26 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+void Stop(pid_t pid) {
+  if (!pid) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// True once a window manager holds the screen's manager selection.
+bool Managed(const std::string& display_name) {
+  ::Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  Atom selection = XInternAtom(display, ("WM_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+  bool managed = XGetSelectionOwner(display, selection) != None;
+  XCloseDisplay(display);
+  return managed;
+}
+
 }  // namespace
+
+const char* NameOf(WindowManager manager) { return manager == WindowManager::Openbox ? "openbox" : "none"; }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
   std::vector<std::string> args = argv;
@@ -48,7 +68,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
 
 bool Finished(pid_t pid, int* status) { return waitpid(pid, status, WNOHANG) == pid; }
 
-bool XvfbSession::Start(std::string* reason) {
+bool XvfbSession::Start(std::string* reason, WindowManager manager) {
   std::string xvfb = test_support::FindProgram("Xvfb");
   if (xvfb.empty()) {
     *reason = "Xvfb is not installed";
@@ -67,7 +87,7 @@ bool XvfbSession::Start(std::string* reason) {
         m_pid = 0;  // lost the race for this number to someone else
         break;
       }
-      if (Exists(socket)) return true;
+      if (Exists(socket)) return StartWindowManager(manager, reason);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (m_pid) {
@@ -79,11 +99,31 @@ bool XvfbSession::Start(std::string* reason) {
   return false;
 }
 
+bool XvfbSession::StartWindowManager(WindowManager manager, std::string* reason) {
+  if (manager == WindowManager::Unmanaged) return true;
+  std::string openbox = test_support::FindProgram("openbox");
+  if (openbox.empty()) {
+    *reason = "openbox is not installed";
+    return false;
+  }
+  // No session manager to talk to, and only the defaults of its configuration.
+  m_manager_pid = Spawn({openbox, "--sm-disable"}, m_display);
+  for (int i = 0; m_manager_pid && i < 200; ++i) {
+    int status = 0;
+    if (Finished(m_manager_pid, &status)) {
+      m_manager_pid = 0;
+      break;
+    }
+    if (Managed(m_display)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  *reason = "openbox did not come up";
+  return false;
+}
+
 XvfbSession::~XvfbSession() {
-  if (!m_pid) return;
-  kill(m_pid, SIGTERM);
-  int status = 0;
-  waitpid(m_pid, &status, 0);
+  Stop(m_manager_pid);
+  Stop(m_pid);
 }
 
 }  // namespace e2e
