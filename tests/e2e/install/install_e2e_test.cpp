@@ -27,6 +27,7 @@
 #include "e2e/x11/xvfb_session.h"
 #include "platform/user/icon_file.h"
 #include "support/find_program.h"
+#include "support/opt_mount.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -472,10 +473,13 @@ std::string FaultingStack(const std::string& report) {
   return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The package's program, extracted as dpkg installs it, made to fault while it runs; the
-// report is read from the folder it started in, beside its log: nothing is written beside
-// the program, though root could write there. With the debug-symbols package extracted
-// too, the program is pointed at its folder the way an installed one finds /usr/lib/debug.
+// The package's program, extracted as dpkg installs it, made to fault while it runs. Where
+// the system allows a private mount namespace, the extracted tree is mounted on /opt, so
+// the program is an installed one: the report is read from the folder it started in,
+// beside its log, and nothing is written beside the program, though root could write
+// there. Elsewhere the program runs from its scratch tree, a folder like a build's, and the
+// report is read beside it. With the debug-symbols package extracted too, the program is
+// pointed at its folder the way an installed one finds /usr/lib/debug.
 std::string CrashReportOfInstalledProgram(const std::string& root, const std::vector<std::string>& extra_env) {
   ScratchDir scratch;
   for (const char* dir : {"devices", "cwd", "settings", "pipes"}) fs::create_directories(scratch / dir);
@@ -484,7 +488,12 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
                                   "TAVELON_REGISTRY_DIR=" + (scratch / "settings"),
                                   "TAVELON_PIPE_DIR=" + (scratch / "pipes")};
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  Process tavelon(Launch{{root + "/usr/bin/tavelon"}, env, scratch / "cwd", scratch / "tavelon.out"});
+  const bool installed = test_support::CanMountOnOpt();
+  const std::vector<std::string> argv =
+      installed ? test_support::WithFolderOnOpt(root, {"/opt/usr/bin/tavelon"}) : std::vector{root + "/usr/bin/tavelon"};
+  const std::string report = installed ? scratch / "cwd/CrashReport.txt" : root + "/usr/bin/CrashReport.txt";
+  const std::string other = installed ? root + "/usr/bin/CrashReport.txt" : scratch / "cwd/CrashReport.txt";
+  Process tavelon(Launch{argv, env, scratch / "cwd", scratch / "tavelon.out"});
   if (!tavelon.Started()) return {};
   // Once the main dialog shows its first page, the main thread waits in its message loop.
   if (!PollUntil([&] { return ReadFile(scratch / "cwd/Tavelon.txt").find("Displaying") != std::string::npos; }, 30000))
@@ -494,10 +503,10 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
   if (!tavelon.WaitEnded(60000, &exit_code)) return "did not end after the fault";
   if (exit_code != 1) return "ended with " + std::to_string(exit_code) + ": " + ReadFile(scratch / "tavelon.out");
   const std::string output = ReadFile(scratch / "tavelon.out");
-  if (output.find("See the report file \"" + scratch.Path() + "/cwd/CrashReport.txt\"") == std::string::npos)
-    return "the message names another report: " + output;
-  if (fs::exists(root + "/usr/bin/CrashReport.txt")) return "a report beside the program: " + ReadFile(root + "/usr/bin/CrashReport.txt");
-  return ReadFile(scratch / "cwd/CrashReport.txt");
+  if (output.find("See the report file \"" + report + "\"") == std::string::npos)
+    return "the message names another report than " + report + ": " + output;
+  if (fs::exists(other)) return "a report in " + other + ": " + ReadFile(other);
+  return ReadFile(report);
 }
 
 TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugPackageSourceLines) {
