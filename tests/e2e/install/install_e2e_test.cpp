@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -325,6 +326,40 @@ TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries)
                            "share/metainfo/org.example.tavelon.metainfo.xml", "share/lintian/overrides/tavelon"})
     files.push_back(file);
   for (const std::string& file : files) EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file;
+}
+
+// Each package as dpkg installs it: every folder of mode 0755, every file 0644 but the
+// programs, 0755; and the Installed-Size apt shows is what it installs, counted as
+// dpkg-gencontrol counts a package's tree: each file and symbolic link its size in KiB
+// rounded up (a link's size is the length of its target), each folder, the top one too,
+// 1 KiB.
+TEST_F(InstallE2eTest, EachPackagesModesAndInstalledSizeAreThoseOfWhatItInstalls) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty() || packages.ddeb.empty()) << packages.cpack.output;
+  const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
+  for (const std::string& package : {packages.deb, packages.ddeb}) {
+    SCOPED_TRACE(package);
+    ScratchDir root;
+    ASSERT_EQ(RunProgram({dpkg_deb, "-x", package, root.Path()}).exit_code, 0);
+    std::uintmax_t kib = 1;
+    for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+      const std::string name = fs::relative(entry.path(), root.Path()).string();
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.symlink_status().permissions() & fs::perms::all));
+      if (entry.is_symlink()) {
+        kib += (fs::read_symlink(entry.path()).string().size() + 1023) / 1024;
+      } else if (entry.is_regular_file()) {
+        kib += (entry.file_size() + 1023) / 1024;
+        const bool program = name == "usr/bin/tavelon" || name == "usr/libexec/tavelon/tavelon-crashbox";
+        EXPECT_STREQ(mode, program ? "0755" : "0644") << name;
+      } else {
+        kib += 1;
+        EXPECT_STREQ(mode, "0755") << name;
+      }
+    }
+    EXPECT_EQ(RunProgram({dpkg_deb, "--field", package, "Installed-Size"}).output, std::to_string(kib) + "\n");
+  }
 }
 
 // What apt shows of the package is packaging/debian/description as it stands, quotes and
