@@ -3,6 +3,12 @@
 # dependencies are worked out from the shared libraries the installed programs link
 # (dpkg-shlibdeps), plus the one the crash report loads at run time.
 set(CPACK_GENERATOR DEB)
+# Folders that the install makes on its way (usr, usr/share, ...) get mode 0755 whatever
+# the umask of the one who installs or packages: the packages stay the same bytes, and
+# their folders as Debian has them. Files get theirs from the install rules, never from
+# the source folder. CPack takes this value for the folders it makes itself.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Texts go into CPack's configuration file as they stand: the description holds quotes.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME tavelon)
@@ -19,7 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # crash report finds it by build id.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/mini_debuginfo.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/dbgsym_repair.cmake)
+# Once made, each package is made again with dpkg-deb: the same archive whatever the umask,
+# its installed size counted as dpkg counts it, and the debug package's own repairs.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/repack.cmake)
 # The stack walk of the crash report opens libunwind itself, so dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libunwind8")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/postinst ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)

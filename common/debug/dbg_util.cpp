@@ -7,6 +7,7 @@
 
 #include "common/debug/assertion.h"
 #include "common/debug/dbg_state.h"
+#include "common/debug/installed_program.h"
 #include "common/log/critical_trace_hook.h"
 #include "platform/debug/imagehlp.h"
 #include "platform/debug/process_info.h"
@@ -16,16 +17,6 @@ namespace __dbg_util {
 namespace {
 
 constexpr char kReportFileName[] = "CrashReport.txt";
-
-// An installed program: its folder lies in a "usr" tree (/usr/bin, /usr/local/bin, or such
-// a tree unpacked elsewhere). folder ends with its slash.
-bool InstalledProgramFolder(const char* folder, std::size_t length) {
-  constexpr char kUsr[] = "/usr/";
-  constexpr std::size_t kUsrLength = sizeof kUsr - 1;
-  for (std::size_t at = 0; at + kUsrLength <= length; ++at)
-    if (std::memcmp(folder + at, kUsr, kUsrLength) == 0) return true;
-  return false;
-}
 
 // The executable's directory followed by "CrashReport.txt", with the current directory,
 // where the log goes, standing by in case the executable's directory cannot take the
@@ -48,7 +39,7 @@ void SetDefaultReportPath() {
     const char* backslash = std::strrchr(module, '\\');
     const char* last = slash > backslash ? slash : backslash;
     std::size_t directory = last ? static_cast<std::size_t>(last - module) + 1 : 0;
-    if (InstalledProgramFolder(module, directory)) {
+    if (InstalledProgramFolder(std::string_view(module, directory))) {
       std::memcpy(g_dbg.crash_report_path, start_report, kPathSize);
     } else {
       std::snprintf(g_dbg.crash_report_path, kPathSize, "%.*s%s", static_cast<int>(directory), module, kReportFileName);
@@ -59,6 +50,10 @@ void SetDefaultReportPath() {
 }
 
 }  // namespace
+
+bool InstalledProgramFolder(std::string_view folder) {
+  return folder.starts_with("/usr/") || folder.starts_with("/opt/");
+}
 
 CDbgUtil::CDbgUtil() : m_pdwCrashRptOpts(&g_dbg.crash_report_options) {
   if (g_dbg.instance_count++ == 0) {

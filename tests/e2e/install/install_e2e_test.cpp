@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "e2e/x11/xvfb_session.h"
 #include "platform/user/icon_file.h"
 #include "support/find_program.h"
+#include "support/opt_mount.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -326,6 +328,40 @@ TEST_F(InstallE2eTest, DebianPackageHoldsTheFilesAndDependsOnTheLinkedLibraries)
   for (const std::string& file : files) EXPECT_NE(contents.find(" ./usr/" + file + "\n"), std::string::npos) << file;
 }
 
+// Each package as dpkg installs it: every folder of mode 0755, every file 0644 but the
+// programs, 0755; and the Installed-Size apt shows is what it installs, counted as
+// dpkg-gencontrol counts a package's tree: each file and symbolic link its size in KiB
+// rounded up (a link's size is the length of its target), each folder, the top one too,
+// 1 KiB.
+TEST_F(InstallE2eTest, EachPackagesModesAndInstalledSizeAreThoseOfWhatItInstalls) {
+  RequireTools({"dpkg-deb", "dpkg-shlibdeps"});
+  const Packages& packages = BuiltPackages();
+  ASSERT_FALSE(packages.deb.empty() || packages.ddeb.empty()) << packages.cpack.output;
+  const std::string dpkg_deb = test_support::FindProgram("dpkg-deb");
+  for (const std::string& package : {packages.deb, packages.ddeb}) {
+    SCOPED_TRACE(package);
+    ScratchDir root;
+    ASSERT_EQ(RunProgram({dpkg_deb, "-x", package, root.Path()}).exit_code, 0);
+    std::uintmax_t kib = 1;
+    for (const auto& entry : fs::recursive_directory_iterator(root.Path())) {
+      const std::string name = fs::relative(entry.path(), root.Path()).string();
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.symlink_status().permissions() & fs::perms::all));
+      if (entry.is_symlink()) {
+        kib += (fs::read_symlink(entry.path()).string().size() + 1023) / 1024;
+      } else if (entry.is_regular_file()) {
+        kib += (entry.file_size() + 1023) / 1024;
+        const bool program = name == "usr/bin/tavelon" || name == "usr/libexec/tavelon/tavelon-crashbox";
+        EXPECT_STREQ(mode, program ? "0755" : "0644") << name;
+      } else {
+        kib += 1;
+        EXPECT_STREQ(mode, "0755") << name;
+      }
+    }
+    EXPECT_EQ(RunProgram({dpkg_deb, "--field", package, "Installed-Size"}).output, std::to_string(kib) + "\n");
+  }
+}
+
 // What apt shows of the package is packaging/debian/description as it stands, quotes and
 // all: its first line the synopsis, the others each indented by one space.
 TEST_F(InstallE2eTest, PackageDescriptionIsTheDescriptionFileLineForLine) {
@@ -472,10 +508,13 @@ std::string FaultingStack(const std::string& report) {
   return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The package's program, extracted as dpkg installs it, made to fault while it runs; the
-// report is read from the folder it started in, beside its log: nothing is written beside
-// the program, though root could write there. With the debug-symbols package extracted
-// too, the program is pointed at its folder the way an installed one finds /usr/lib/debug.
+// The package's program, extracted as dpkg installs it, made to fault while it runs. Where
+// the system allows a private mount namespace, the extracted tree is mounted on /opt, so
+// the program is an installed one: the report is read from the folder it started in,
+// beside its log, and nothing is written beside the program, though root could write
+// there. Elsewhere the program runs from its scratch tree, a folder like a build's, and the
+// report is read beside it. With the debug-symbols package extracted too, the program is
+// pointed at its folder the way an installed one finds /usr/lib/debug.
 std::string CrashReportOfInstalledProgram(const std::string& root, const std::vector<std::string>& extra_env) {
   ScratchDir scratch;
   for (const char* dir : {"devices", "cwd", "settings", "pipes"}) fs::create_directories(scratch / dir);
@@ -484,7 +523,12 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
                                   "TAVELON_REGISTRY_DIR=" + (scratch / "settings"),
                                   "TAVELON_PIPE_DIR=" + (scratch / "pipes")};
   env.insert(env.end(), extra_env.begin(), extra_env.end());
-  Process tavelon(Launch{{root + "/usr/bin/tavelon"}, env, scratch / "cwd", scratch / "tavelon.out"});
+  const bool installed = test_support::CanMountOnOpt();
+  const std::vector<std::string> argv =
+      installed ? test_support::WithFolderOnOpt(root, {"/opt/usr/bin/tavelon"}) : std::vector{root + "/usr/bin/tavelon"};
+  const std::string report = installed ? scratch / "cwd/CrashReport.txt" : root + "/usr/bin/CrashReport.txt";
+  const std::string other = installed ? root + "/usr/bin/CrashReport.txt" : scratch / "cwd/CrashReport.txt";
+  Process tavelon(Launch{argv, env, scratch / "cwd", scratch / "tavelon.out"});
   if (!tavelon.Started()) return {};
   // Once the main dialog shows its first page, the main thread waits in its message loop.
   if (!PollUntil([&] { return ReadFile(scratch / "cwd/Tavelon.txt").find("Displaying") != std::string::npos; }, 30000))
@@ -494,10 +538,10 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
   if (!tavelon.WaitEnded(60000, &exit_code)) return "did not end after the fault";
   if (exit_code != 1) return "ended with " + std::to_string(exit_code) + ": " + ReadFile(scratch / "tavelon.out");
   const std::string output = ReadFile(scratch / "tavelon.out");
-  if (output.find("See the report file \"" + scratch.Path() + "/cwd/CrashReport.txt\"") == std::string::npos)
-    return "the message names another report: " + output;
-  if (fs::exists(root + "/usr/bin/CrashReport.txt")) return "a report beside the program: " + ReadFile(root + "/usr/bin/CrashReport.txt");
-  return ReadFile(scratch / "cwd/CrashReport.txt");
+  if (output.find("See the report file \"" + report + "\"") == std::string::npos)
+    return "the message names another report than " + report + ": " + output;
+  if (fs::exists(other)) return "a report in " + other + ": " + ReadFile(other);
+  return ReadFile(report);
 }
 
 TEST_F(InstallE2eTest, StrippedProgramReportsACrashWithFunctionsAndWithTheDebugPackageSourceLines) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/opt_mount.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -29,10 +30,13 @@ struct ProgramRun {
 
 // Runs the program copied into dir (or into dir/sub) with one argument, standard error to
 // a file, and no display (the message then goes to standard error); in the folder start
-// when one is given.
+// when one is given. With on_opt, dir is mounted on /opt and the copy run from there, as
+// a program installed under /opt.
 ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::string& start = {},
-                   const std::string& sub = {}) {
-  std::string program = dir / (sub.empty() ? "crash_program" : sub + "/crash_program");
+                   const std::string& sub = {}, bool on_opt = false) {
+  const std::string relative = sub.empty() ? "crash_program" : sub + "/crash_program";
+  std::vector<std::string> command = {dir / relative, mode};
+  if (on_opt) command = test_support::WithFolderOnOpt(dir.Path(), {"/opt/" + relative, mode});
   std::string error_path = dir / "stderr.txt";
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
                                           "ASAN_OPTIONS=allow_user_segv_handler=1:detect_leaks=0:handle_abort=0"};
@@ -43,11 +47,12 @@ ProgramRun RunCopy(const ScratchDir& dir, const std::string& mode, const std::st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!start.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.c_str());
-  std::string mode_argument = mode;
-  char* arguments[] = {program.data(), mode_argument.data(), nullptr};
+  std::vector<char*> arguments;
+  for (std::string& argument : command) arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
   pid_t child = 0;
   ProgramRun run;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, env.data()) == 0) waitpid(child, &run.status, 0);
+  if (posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), env.data()) == 0) waitpid(child, &run.status, 0);
   posix_spawn_file_actions_destroy(&actions);
   run.error_output = ScratchDir::Read(error_path);
   return run;
@@ -153,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// An installed program's folder belongs to root: the report then goes to the folder the
-// program started in, beside its log, and the message names it there.
+// A program's folder that cannot take the report: it then goes to the folder the program
+// started in, beside its log, and the message names it there.
 TEST(CrashReportFileTest, ReportTheProgramsFolderCannotTakeGoesToTheStartFolder) {
   ScratchDir dir;
   ScratchDir start;
@@ -169,19 +174,36 @@ TEST(CrashReportFileTest, ReportTheProgramsFolderCannotTakeGoesToTheStartFolder)
   EXPECT_TRUE(std::filesystem::is_directory(dir / "CrashReport.txt"));
 }
 
-// An installed program's folder (in a "usr" tree) is the system's: even where it could be
-// written (root), the report goes to the start folder, beside the log.
-TEST(CrashReportFileTest, InstalledProgramWritesItsReportInTheStartFolder) {
+// An installed program's folder (under /usr or /opt) is the system's: even where it
+// could be written (root), the report goes to the start folder, beside the log.
+TEST(CrashReportFileTest, ProgramInstalledUnderOptWritesItsReportInTheStartFolder) {
+  if (!test_support::CanMountOnOpt()) GTEST_SKIP() << "this system makes no private mount namespace";
   ScratchDir dir;
   ScratchDir start;
-  CopyProgram(dir, "usr/bin");
-  ProgramRun run = RunCopy(dir, "null-write", start.Path(), "usr/bin");
-  ASSERT_TRUE(WIFEXITED(run.status));
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  CopyProgram(dir, "tavelon/bin");
+  ProgramRun run = RunCopy(dir, "null-write", start.Path(), "tavelon/bin", true);
+  ASSERT_TRUE(WIFEXITED(run.status)) << run.error_output;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.error_output;
   EXPECT_NE(run.error_output.find("See the report file \"" + start.Path() + "/CrashReport.txt\""), std::string::npos)
       << run.error_output;
   EXPECT_NE(ScratchDir::Read(start / "CrashReport.txt").find("WriteThroughNull(int=42"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir / "usr/bin/CrashReport.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tavelon/bin/CrashReport.txt"));
+}
+
+// A build folder that merely lies below a "usr" folder (~/work/usr/build) is no install:
+// the report goes beside the program, as in any build folder.
+TEST(CrashReportFileTest, ProgramInAFolderBelowAnotherUsrWritesItsReportBesideItself) {
+  ScratchDir dir;
+  ScratchDir start;
+  CopyProgram(dir, "work/usr/build");
+  ProgramRun run = RunCopy(dir, "null-write", start.Path(), "work/usr/build");
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+  EXPECT_NE(run.error_output.find("See the report file \"" + dir.Path() + "/work/usr/build/CrashReport.txt\""),
+            std::string::npos)
+      << run.error_output;
+  EXPECT_NE(ScratchDir::Read(dir / "work/usr/build/CrashReport.txt").find("WriteThroughNull(int=42"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(start / "CrashReport.txt"));
 }
 
 // No folder can take the report: it goes to standard error, and the message names no file.
