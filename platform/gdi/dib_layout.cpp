@@ -117,9 +117,14 @@ DibHeaderFields DibHeaderOf(const BITMAPINFOHEADER& header) {
   return f;
 }
 
+bool KnownDibHeaderSize(std::uint32_t size) {
+  return size == sizeof(BITMAPCOREHEADER) || size == sizeof(BITMAPINFOHEADER) || size == kHeaderWithMasks ||
+         size == 56 || size == 108 || size == 124;
+}
+
 DibLayout LayoutDib(const DibHeaderFields& header) {
   const bool core = header.header_size == sizeof(BITMAPCOREHEADER);
-  if (!core && header.header_size < sizeof(BITMAPINFOHEADER)) return Refused(DibLayoutError::BadHeaderSize);
+  if (!KnownDibHeaderSize(header.header_size)) return Refused(DibLayoutError::BadHeaderSize);
   constexpr std::int64_t kMaxLong = std::numeric_limits<std::int32_t>::max();
   // A DIB has one plane: more would have readers disagree about the depth, as the header's
   // bit count or as planes x bits.
