@@ -28,7 +28,7 @@ enum class BmpError {
   BadPixelOffset,   // pixel data inside the headers or past the end
   TruncatedPixels,  // fewer pixel bytes than the size needs
   BadRunLength,     // run-length data that breaks off inside a run or leaves the image
-  TooLarge,         // more pixels than a bitmap may hold
+  TooLarge,         // more pixels than a bitmap may hold at 32 bits (WithinBitmapLimit)
 };
 
 const char* BmpErrorText(BmpError error);

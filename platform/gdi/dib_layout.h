@@ -45,6 +45,12 @@ std::optional<DibMasks> ReadDibMasks(const DibHeaderFields& header, const std::u
 // (52), V3 (56), V4 (108) or V5 (124). The layout refuses any other.
 bool KnownDibHeaderSize(std::uint32_t size);
 
+// Whether a bitmap of this size at 32 bits a pixel stays within kMaxBitmapBytes. That is
+// the largest thing any reader builds from a DIB of any depth (a device bitmap, a picture,
+// an enhanced bitmap), so the layout holds every DIB to it and every reader gives one
+// verdict; readers of other images take the same limit.
+bool WithinBitmapLimit(std::int64_t width, std::int64_t height);
+
 enum class DibLayoutError {
   None,
   BadHeaderSize,   // not a KnownDibHeaderSize
@@ -55,7 +61,7 @@ enum class DibLayoutError {
   BadColorTable,   // more colours than the depth has
   BadMasks,        // a bit-field mask that is not one run of bits within the pixel (three
                    // zero masks stand for the depth's defaults)
-  TooLarge,        // rows beyond the bitmap limit, or offsets beyond 32 bits
+  TooLarge,        // beyond the bitmap limit (WithinBitmapLimit), or offsets beyond 32 bits
 };
 
 struct DibLayout {

@@ -1,6 +1,7 @@
-// Every reader of a .bmp file gives it one verdict, whatever header the file has: the
-// platform's loader (as a device bitmap and as a DIB section), the bitmap class, pictures,
-// the enhanced bitmap and the dump. What they take, they show in the same colours.
+// Every reader of a .bmp file gives it one verdict, whatever header the file has and
+// however large an image it declares: the platform's loader (as a device bitmap and as a
+// DIB section), the bitmap class, pictures, the enhanced bitmap and the dump. What they
+// take, they show in the same colours.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +115,51 @@ TEST_F(DibTest, EveryHeaderSizeIsReadAlikeByEveryReader) {
   // A header of a size there is none of is refused by every reader, the dump too.
   test_support::ScratchDir::Write(path, BmpFile({.header_size = 64, .pixels = kTrueColourRows}));
   ExpectOneVerdict(path, false);
+}
+
+// A run-length file whose codes end the image at once: a few bytes declare any size.
+Bytes EmptyRunLengthFile(LONG width, LONG height) {
+  return BmpFile({.width = width, .height = height, .bits = 8, .compression = BI_RLE8, .size_image = 2,
+                  .colors_used = 1, .colours = {{0, 0, 0, 0}}, .pixels = Bytes("\x00\x01", 2)});
+}
+
+// An 8-bit file's headers alone: they tell its size before any pixel is read, so the
+// dump, which shows the rows of any file whose headers the readers take, takes it exactly
+// when the size is within the limit (and every other reader misses its rows).
+Bytes HeadersAlone(LONG width, LONG height) {
+  return BmpFile({.width = width, .height = height, .bits = 8, .colors_used = 1, .colours = {{0, 0, 0, 0}}});
+}
+
+// The limit is what the largest thing any reader builds may take: a 32-bit bitmap of
+// 128 MiB, 2^25 pixels, whatever the file's depth and however long its sides. (An image
+// at the limit costs every reader seconds to build; the readers take it as they take the
+// headers alone, by the one calculation.)
+TEST_F(DibTest, EveryReaderHoldsFilesToOneSizeLimit) {
+  using test_support::BitmapReaderKind;
+  enum Verdict { Taken, HeadersOnly, Refused };
+  const struct {
+    const char* name;
+    Bytes file;
+    Verdict verdict;
+  } cases[] = {
+      {"8 bits, 6000 x 6000, run-length", EmptyRunLengthFile(6000, 6000), Refused},
+      {"8 bits, 8000 x 8000, run-length", EmptyRunLengthFile(8000, 8000), Refused},
+      {"8 bits, 6000 x 6000, the headers alone", HeadersAlone(6000, 6000), Refused},
+      {"24 bits, 16385 x 1", BmpFile({.width = 16385, .height = 1, .pixels = Bytes(49156, '\x7F')}), Taken},
+      {"2^25 pixels, the headers alone", HeadersAlone(32768, 1024), HeadersOnly},
+      {"one row more, the headers alone", HeadersAlone(32768, 1025), Refused},
+      {"one row more, run-length", EmptyRunLengthFile(32768, 1025), Refused},
+  };
+  test_support::ScratchDir dir;
+  const std::string path = dir / "large.bmp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ScratchDir::Write(path, c.file);
+    for (const test_support::BitmapFileReader& reader : test_support::BitmapFileReaders()) {
+      const bool takes = c.verdict == Taken || (c.verdict == HeadersOnly && reader.kind == BitmapReaderKind::Dump);
+      EXPECT_EQ(reader.reads(path), takes) << reader.name;
+    }
+  }
 }
 
 }  // namespace
