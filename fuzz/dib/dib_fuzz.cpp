@@ -1,6 +1,7 @@
 // CDibData driven by a .bmp file image and a few choices taken from the end of the input.
 // The bytes after the file header are attached as a packed DIB, which must be taken
-// exactly when the file holding them loads, and the whole is loaded as a file and dumped;
+// exactly when the file holding them loads (a block is taken with a 40-byte header only; a
+// file with any other is loaded converted to one), and the whole is loaded as a file and dumped;
 // whatever is taken has its pixels, colour table, conversions and optimal colours
 // exercised, and is saved and loaded again, plain or compressed, which must give back the
 // same image: the same pixel values when plain, the same colours either way. A loaded
@@ -9,6 +10,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -174,7 +176,10 @@ void Attached(const std::vector<std::uint8_t>& file, const Choices& c) {
   DibGlobalUnlock(block);
   CDibData dib;
   const bool taken = dib.Attach(block);
-  if (taken != LoadsAsFile(file.data() + sizeof(BITMAPFILEHEADER), size)) std::abort();
+  DWORD header_size = 0;
+  std::memcpy(&header_size, file.data() + sizeof(BITMAPFILEHEADER), std::min(size, sizeof header_size));
+  const bool loads = LoadsAsFile(file.data() + sizeof(BITMAPFILEHEADER), size);
+  if (taken ? !loads : loads && header_size == sizeof(BITMAPINFOHEADER)) std::abort();
   if (!taken) {
     DibGlobalFree(block);
     return;

@@ -104,8 +104,9 @@ HBITMAP CDibData::LoadDIB(LPCSTR path) {
   }
   MyTrace(0, "Checking if valid DIB file\n");
   if (file[0] != 'B' || file[1] != 'M') return fail(ERROR_SUCCESS);
-  // The block is the packed DIB: headers and colour table, then the pixels from where the
-  // file header says they are.
+  // The block is the packed DIB: the headers and colour table as the platform's reader
+  // converts them (a 40-byte header, whatever header the file has, which Attach takes),
+  // then the pixels from where the file header says they are.
   std::vector<std::uint8_t> packed;
   if (platform::gdi::bmp::PackFileDib(file.data(), file.size(), &packed) != platform::gdi::bmp::BmpError::None) {
     return fail(ERROR_INVALID_PARAMETER);

@@ -1,15 +1,16 @@
 // The largest images the bitmap classes make room for, whether the size comes from a file
-// or from a processor's output: a side of at most 16384 pixels and at most 2^26 pixels
-// (256 MiB at 32 bits) in all. Larger sizes are refused before any buffer is sized.
+// or from a processor's output: the drawing layer's one limit, a 32-bit bitmap within
+// kMaxBitmapBytes (128 MiB), with no limit on a side of its own. A bitmap file is held to
+// it by the layout every reader of bitmaps shares, so a picture takes just the files the
+// other readers take. Larger sizes are refused before any buffer is sized.
 #pragma once
+
+#include "platform/gdi/dib_layout.h"
 
 namespace enbitmap {
 
-constexpr long long kMaxSide = 16384;
-constexpr long long kMaxPixels = 1LL << 26;
-
 inline bool AcceptableSize(long long width, long long height) {
-  return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+  return platform::gdi::WithinBitmapLimit(width, height);
 }
 
 }  // namespace enbitmap

@@ -13,9 +13,9 @@ namespace enbitmap {
 bool DecodeBmp(const std::uint8_t* bytes, std::size_t size, DecodedImage* out) {
   platform::gdi::bmp::BmpImage bmp;
   if (platform::gdi::bmp::ParseBmp(bytes, size, &bmp) != platform::gdi::bmp::BmpError::None) return false;
+  // The reader's layout has held the size to the limit of a 32-bit bitmap, as built here.
   const BITMAPINFOHEADER& header = bmp.Header();
   const long long width = header.biWidth, height = std::llabs(static_cast<long long>(header.biHeight));
-  if (!AcceptableSize(width, height)) return false;
 
   HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (!screen) return false;

@@ -12,26 +12,6 @@ namespace {
 
 std::uint32_t U32(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24; }
 
-// The header fields the layout takes, and those only the drawing layer keeps.
-struct Fields {
-  DibHeaderFields dib;
-  std::int32_t x_ppm = 0;
-  std::int32_t y_ppm = 0;
-  std::uint32_t colors_important = 0;
-};
-
-bool KnownHeaderSize(std::uint32_t size) { return size == 12 || size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
-
-Fields ReadFields(const std::uint8_t* h, std::size_t size) {
-  Fields f;
-  f.dib = *ReadDibHeader(h, size);  // the caller has checked that the header is there
-  if (f.dib.header_size == 12) return f;
-  f.x_ppm = static_cast<std::int32_t>(U32(h + 24));
-  f.y_ppm = static_cast<std::int32_t>(U32(h + 28));
-  f.colors_important = U32(h + 36);
-  return f;
-}
-
 BmpError LayoutError(DibLayoutError error) {
   switch (error) {
     case DibLayoutError::None: return BmpError::None;
@@ -49,7 +29,7 @@ BmpError LayoutError(DibLayoutError error) {
 // The parts of a file image: its header fields, the layout they give and where its pixel
 // data starts. `drawable` adds the drawing layer's own refusals.
 struct FileParts {
-  Fields fields;
+  DibHeaderFields fields;
   DibLayout layout;
   std::uint64_t pixels = 0;
 };
@@ -58,12 +38,12 @@ BmpError LocateParts(const std::uint8_t* data, std::size_t size, bool drawable, 
   if (!data || size < 18) return BmpError::TooShort;
   if (data[0] != 'B' || data[1] != 'M') return BmpError::NotBitmap;
   const std::uint32_t header_size = U32(data + 14);
-  if (!KnownHeaderSize(header_size)) return BmpError::BadHeaderSize;
+  if (!KnownDibHeaderSize(header_size)) return BmpError::BadHeaderSize;
   if (size - 14 < header_size) return BmpError::TooShort;
-  parts->fields = ReadFields(data + 14, size - 14);
-  parts->layout = LayoutDib(parts->fields.dib);
+  parts->fields = *ReadDibHeader(data + 14, size - 14);  // the header is there, as checked
+  parts->layout = LayoutDib(parts->fields);
   if (!parts->layout.Valid()) return LayoutError(parts->layout.error);
-  if (drawable && !Drawable(parts->fields.dib)) return BmpError::BadDepth;
+  if (drawable && !Drawable(parts->fields)) return BmpError::BadDepth;
   if (14 + parts->layout.bits_offset > size) {
     return parts->layout.color_count != 0 ? BmpError::BadColorTable : BmpError::TooShort;
   }
@@ -71,6 +51,39 @@ BmpError LocateParts(const std::uint8_t* data, std::size_t size, bool drawable, 
   if (!pixels) return BmpError::BadPixelOffset;
   parts->pixels = *pixels;
   return BmpError::None;
+}
+
+// A file's headers as the DIB functions take them: a 40-byte info header with the file's
+// fields (those of a core header widened to it), the three masks after it for bit fields
+// (a V2 or later header holds them inside) and the colour table in 4-byte entries (a core
+// header's are 3 bytes). ParseBmp and PackFileDib both give it, so that a file read either
+// way has one header, one colour table and the same pixels, whatever header it has.
+std::vector<std::uint8_t> ConvertedInfo(const std::uint8_t* headers, const FileParts& parts) {
+  const DibHeaderFields& f = parts.fields;
+  const DibLayout& layout = parts.layout;
+  const std::size_t mask_bytes = layout.mask_offset != 0 ? sizeof(DibMasks) : 0;
+  std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + mask_bytes + static_cast<std::size_t>(layout.color_count) * 4);
+  BITMAPINFOHEADER h{};
+  if (f.header_size >= sizeof(BITMAPINFOHEADER)) {
+    std::memcpy(&h, headers, sizeof h);
+  } else {
+    h.biWidth = static_cast<LONG>(f.width);
+    h.biHeight = static_cast<LONG>(f.height);
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(layout.bits);
+    h.biCompression = BI_RGB;
+  }
+  h.biSize = sizeof h;
+  std::memcpy(info.data(), &h, sizeof h);
+  std::uint8_t* out = info.data() + sizeof h;
+  if (mask_bytes != 0) std::memcpy(out, headers + layout.mask_offset, mask_bytes);
+  out += mask_bytes;
+  const std::uint8_t* table = headers + layout.color_table_offset;
+  for (std::uint64_t i = 0; i < layout.color_count; ++i, out += 4) {
+    // A core entry has no fourth byte; an info entry's is kept as the file has it.
+    std::memcpy(out, table + i * layout.entry_size, static_cast<std::size_t>(layout.entry_size));
+  }
+  return info;
 }
 
 }  // namespace
@@ -104,50 +117,33 @@ bool BmpImage::BlackAndWhite() const {
 BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
   FileParts parts;
   if (BmpError e = LocateParts(data, size, true, &parts); e != BmpError::None) return e;
-  const Fields& f = parts.fields;
+  const DibHeaderFields& f = parts.fields;
   const DibLayout& layout = parts.layout;
   const std::uint64_t available = size - parts.pixels;
-
-  BmpImage image_out;
-  const std::size_t mask_bytes = f.dib.compression == BI_BITFIELDS ? 12 : 0;
-  image_out.info.assign(40 + mask_bytes + static_cast<std::size_t>(layout.color_count) * 4, 0);
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = static_cast<LONG>(f.dib.width);
-  h.biHeight = static_cast<LONG>(f.dib.height);
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(layout.bits);
-  h.biCompression = f.dib.compression == BI_BITFIELDS ? BI_BITFIELDS : BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(layout.row_bytes);
-  h.biXPelsPerMeter = f.x_ppm;
-  h.biYPelsPerMeter = f.y_ppm;
-  h.biClrUsed = layout.bits <= 8 ? f.dib.colors_used : 0;
-  h.biClrImportant = layout.bits <= 8 ? f.colors_important : 0;
-  std::memcpy(image_out.info.data(), &h, sizeof h);
-  if (mask_bytes != 0) std::memcpy(image_out.info.data() + 40, data + 14 + layout.mask_offset, mask_bytes);
-  const std::uint8_t* table = data + 14 + layout.color_table_offset;
-  for (std::uint64_t i = 0; i < layout.color_count; ++i) {
-    const std::uint8_t* e = table + i * layout.entry_size;
-    std::uint8_t* q = image_out.info.data() + 40 + mask_bytes + i * 4;
-    q[0] = e[0];
-    q[1] = e[1];
-    q[2] = e[2];
-    q[3] = 0;
-  }
-
   const std::uint8_t* pixels = data + parts.pixels;
-  switch (CheckDibData(f.dib, layout, pixels, available)) {
+  switch (CheckDibData(f, layout, pixels, available)) {
     case DibDataError::None: break;
     case DibDataError::Truncated: return BmpError::TruncatedPixels;
     case DibDataError::BadRunLength: return BmpError::BadRunLength;
   }
-  if (RunLengthData(f.dib)) {
-    const std::uint64_t length = PixelDataBytes(f.dib, layout, available);
+
+  BmpImage image_out;
+  image_out.info = ConvertedInfo(data + 14, parts);
+  // The rows come out plain, whatever their encoding, and as long as the layout says.
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, image_out.info.data(), sizeof h);
+  h.biCompression = f.compression == BI_BITFIELDS ? BI_BITFIELDS : BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(layout.row_bytes);
+  if (layout.bits > 8) h.biClrUsed = h.biClrImportant = 0;
+  std::memcpy(image_out.info.data(), &h, sizeof h);
+
+  if (RunLengthData(f)) {
+    const std::uint64_t length = PixelDataBytes(f, layout, available);
     DibDescription dib;
-    dib.width = static_cast<int>(f.dib.width);
+    dib.width = static_cast<int>(f.width);
     dib.height = static_cast<int>(layout.rows);
     dib.bpp = static_cast<int>(layout.bits);
-    dib.compression = f.dib.compression;
+    dib.compression = f.compression;
     dib.stride = static_cast<std::int64_t>(layout.stride);
     dib.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
     if (!DecodeRle(dib, pixels, static_cast<std::size_t>(length), &image_out.bits)) return BmpError::TooLarge;
@@ -165,12 +161,9 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out) {
 BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out) {
   FileParts parts;
   if (BmpError e = LocateParts(data, size, false, &parts); e != BmpError::None) return e;
-  const std::uint8_t* headers = data + 14;
   const std::uint8_t* pixels = data + parts.pixels;
   try {
-    std::vector<std::uint8_t> packed;
-    packed.reserve(static_cast<std::size_t>(parts.layout.bits_offset + (size - parts.pixels)));
-    packed.insert(packed.end(), headers, headers + parts.layout.bits_offset);
+    std::vector<std::uint8_t> packed = ConvertedInfo(data + 14, parts);
     packed.insert(packed.end(), pixels, data + size);
     *out = std::move(packed);
   } catch (const std::bad_alloc&) {

@@ -19,7 +19,7 @@ enum class BmpError {
   None,
   TooShort,         // the file ends inside its headers
   NotBitmap,        // no "BM" signature
-  BadHeaderSize,    // an info header size this reader does not know
+  BadHeaderSize,    // a header size the DIB layout does not know (KnownDibHeaderSize)
   BadSize,          // width below 1, height 0, or planes other than 1
   BadDepth,         // bits per pixel other than 1, 4, 8, 16, 24, 32
   BadCompression,   // unknown, or not matching the depth or row order
@@ -28,14 +28,14 @@ enum class BmpError {
   BadPixelOffset,   // pixel data inside the headers or past the end
   TruncatedPixels,  // fewer pixel bytes than the size needs
   BadRunLength,     // run-length data that breaks off inside a run or leaves the image
-  TooLarge,         // more pixels than a bitmap may hold
+  TooLarge,         // more pixels than a bitmap may hold at 32 bits (WithinBitmapLimit)
 };
 
 const char* BmpErrorText(BmpError error);
 
 // A packed DIB ready for the DIB functions: `info` holds a 40-byte BITMAPINFOHEADER
-// (BI_RGB or BI_BITFIELDS; run-length files come out decoded), the three masks for bit
-// fields and the colour table; `bits` the plain rows in the file's row order.
+// whatever header the file has (BI_RGB or BI_BITFIELDS; run-length files come out
+// decoded), the three masks for bit fields and the colour table in 4-byte entries; `bits` the plain rows in the file's row order.
 struct BmpImage {
   std::vector<std::uint8_t> info;
   std::vector<std::uint8_t> bits;
@@ -50,11 +50,12 @@ BmpError ParseBmp(const std::uint8_t* data, std::size_t size, BmpImage* out);
 // A packed DIB (header, masks, table, rows) as bitmap resources hold it.
 BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* out);
 
-// The packed DIB a file holds, for readers that keep it as it is: the info header, masks
-// and colour table as the file has them, then the pixel data from the file's pixel
-// offset to its end (run-length data stays encoded). Refuses what the DIB layout refuses
-// and offsets outside the file, as ParseBmp does; it does not ask whether the drawing
-// layer could draw the image.
+// The packed DIB a file holds, for readers that keep its pixel data as it is: the headers
+// as ParseBmp converts them (a 40-byte info header with the file's fields, the masks after
+// it for bit fields, a colour table of 4-byte entries), then the pixel data from the
+// file's pixel offset to its end (run-length data stays encoded, its header saying so).
+// Refuses what the DIB layout refuses and offsets outside the file, as ParseBmp does; it
+// does not ask whether the drawing layer could draw the image.
 BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
 
 // The file image of a packed DIB given as its BITMAPINFO (40-byte header, then the masks

@@ -117,9 +117,21 @@ DibHeaderFields DibHeaderOf(const BITMAPINFOHEADER& header) {
   return f;
 }
 
+bool KnownDibHeaderSize(std::uint32_t size) {
+  return size == sizeof(BITMAPCOREHEADER) || size == sizeof(BITMAPINFOHEADER) || size == kHeaderWithMasks ||
+         size == 56 || size == 108 || size == 124;
+}
+
+bool WithinBitmapLimit(std::int64_t width, std::int64_t height) {
+  constexpr auto kLimit = static_cast<std::uint64_t>(kMaxBitmapBytes);
+  if (width < 1 || height < 1) return false;
+  const std::uint64_t row = static_cast<std::uint64_t>(width) * 4;  // no padding at 32 bits
+  return row <= kLimit && row * static_cast<std::uint64_t>(height) <= kLimit;
+}
+
 DibLayout LayoutDib(const DibHeaderFields& header) {
   const bool core = header.header_size == sizeof(BITMAPCOREHEADER);
-  if (!core && header.header_size < sizeof(BITMAPINFOHEADER)) return Refused(DibLayoutError::BadHeaderSize);
+  if (!KnownDibHeaderSize(header.header_size)) return Refused(DibLayoutError::BadHeaderSize);
   constexpr std::int64_t kMaxLong = std::numeric_limits<std::int32_t>::max();
   // A DIB has one plane: more would have readers disagree about the depth, as the header's
   // bit count or as planes x bits.
@@ -138,8 +150,8 @@ DibLayout LayoutDib(const DibHeaderFields& header) {
   l.bits = static_cast<std::uint32_t>(bits);
   l.rows = static_cast<std::uint64_t>(header.height < 0 ? -header.height : header.height);
   l.stride = ((bits * static_cast<std::uint64_t>(header.width) + 31) & ~std::uint64_t{31}) / 8;
-  const auto limit = static_cast<std::uint64_t>(kMaxBitmapBytes);
-  if (l.stride > limit || l.stride * l.rows > limit) return Refused(DibLayoutError::TooLarge);
+  // The rows at the DIB's own depth never take more than at 32 bits, so this bounds them too.
+  if (!WithinBitmapLimit(header.width, static_cast<std::int64_t>(l.rows))) return Refused(DibLayoutError::TooLarge);
   l.row_bytes = l.stride * l.rows;
   // Run-length data is as long as the header says; plain rows are their full size
   // whatever it says, so that no reader or writer cuts off the last rows or asks for

@@ -41,9 +41,19 @@ DibHeaderFields DibHeaderOf(const BITMAPCOREHEADER& header);
 // bytes that start with the header; nothing when it has none or they are not held.
 std::optional<DibMasks> ReadDibMasks(const DibHeaderFields& header, const std::uint8_t* bytes, std::size_t size);
 
+// Whether a header of this size is one of those there are: core (12 bytes), info (40), V2
+// (52), V3 (56), V4 (108) or V5 (124). The layout refuses any other.
+bool KnownDibHeaderSize(std::uint32_t size);
+
+// Whether a bitmap of this size at 32 bits a pixel stays within kMaxBitmapBytes. That is
+// the largest thing any reader builds from a DIB of any depth (a device bitmap, a picture,
+// an enhanced bitmap), so the layout holds every DIB to it and every reader gives one
+// verdict; readers of other images take the same limit.
+bool WithinBitmapLimit(std::int64_t width, std::int64_t height);
+
 enum class DibLayoutError {
   None,
-  BadHeaderSize,   // neither a core header nor one of 40 bytes or more
+  BadHeaderSize,   // not a KnownDibHeaderSize
   BadSize,         // a width below 1, a height of 0 or one whose magnitude no LONG holds, or planes other than 1
   BadDepth,        // bits per pixel other than 1, 2, 4, 8, 16, 24 or 32
   BadCompression,  // an unknown compression, run-length data at another depth than its own or with
@@ -51,7 +61,7 @@ enum class DibLayoutError {
   BadColorTable,   // more colours than the depth has
   BadMasks,        // a bit-field mask that is not one run of bits within the pixel (three
                    // zero masks stand for the depth's defaults)
-  TooLarge,        // rows beyond the bitmap limit, or offsets beyond 32 bits
+  TooLarge,        // beyond the bitmap limit (WithinBitmapLimit), or offsets beyond 32 bits
 };
 
 struct DibLayout {

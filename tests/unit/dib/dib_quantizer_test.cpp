@@ -82,7 +82,7 @@ TEST_F(DibTest, OptimalColoursRefuseWhatTheyCannotServe) {
   // A run-length block of a few bytes that declares a large image has no addressable
   // pixels: there is nothing to choose colours from.
   CDibData packed;
-  ASSERT_TRUE(packed.Attach(MakeDib({.width = 10000, .height = 10000, .bits = 8, .compression = BI_RLE8, .sizeImage = 16})));
+  ASSERT_TRUE(packed.Attach(MakeDib({.width = 4000, .height = 4000, .bits = 8, .compression = BI_RLE8, .sizeImage = 16})));
   SetLastError(0);
   EXPECT_EQ(packed.GetOptimalColors(table, 4, 8), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

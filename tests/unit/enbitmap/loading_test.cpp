@@ -106,7 +106,7 @@ TEST_F(LoadingTest, DamagedAndHostileFilesLoadNothing) {
   wide_bmp[21] = 0x7F;  // width 2^31 - 1
   Bytes gif = MakeGif(4, 2, 1, 2, false);
   Bytes wide_gif = gif;
-  wide_gif[6] = wide_gif[7] = 0xFF;  // logical screen 65535 wide
+  wide_gif[6] = wide_gif[7] = wide_gif[8] = wide_gif[9] = 0xFF;  // logical screen 65535 x 65535
   const std::pair<const char*, Bytes> cases[] = {
       {"truncated.jpg", truncated},
       {"huge.jpg", huge},

@@ -109,6 +109,37 @@ TEST(BmpFile, RefusesCraftedFiles) {
   EXPECT_EQ(bmp::ParseBmp(nullptr, 0, nullptr), bmp::BmpError::TooShort);
 }
 
+// The size limit is that of the largest bitmap a reader builds from a file, a 32-bit one
+// of kMaxBitmapBytes (2^25 pixels), at any depth and for any shape; the headers alone
+// tell it, so an image within it misses its pixels and one past it is too large.
+TEST(BmpFile, ImagesAreHeldToTheLimitOfA32BitBitmapAtAnyDepth) {
+  const struct {
+    int bits;
+    std::uint32_t width;
+    std::uint32_t height;
+    bmp::BmpError expected;
+  } cases[] = {
+      {1, 32768, 1024, bmp::BmpError::TruncatedPixels}, {1, 32768, 1025, bmp::BmpError::TooLarge},
+      {8, 1024, 32768, bmp::BmpError::TruncatedPixels}, {8, 1024, 32769, bmp::BmpError::TooLarge},
+      {24, 1 << 25, 1, bmp::BmpError::TruncatedPixels}, {24, (1 << 25) + 1, 1, bmp::BmpError::TooLarge},
+      {32, 32768, 1024, bmp::BmpError::TruncatedPixels}, {32, 32769, 1024, bmp::BmpError::TooLarge},
+      {8, 6000, 6000, bmp::BmpError::TooLarge},
+  };
+  for (const auto& c : cases) {
+    // The headers alone, with a table of one colour up to 8 bits.
+    Bytes file = SmallFile();
+    file.resize(c.bits <= 8 ? 58 : 54, 0);
+    Put32(file, 10, 0);
+    Put32(file, 18, c.width);
+    Put32(file, 22, c.height);
+    Put16(file, 28, static_cast<std::uint16_t>(c.bits));
+    Put32(file, 46, c.bits <= 8 ? 1 : 0);
+    bmp::BmpImage image;
+    EXPECT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), c.expected)
+        << c.bits << " bits, " << c.width << " x " << c.height;
+  }
+}
+
 TEST(BmpFile, AColourCountAboveEightBitsIsNoTable) {
   Bytes file = SmallFile();
   Put32(file, 46, 200);
