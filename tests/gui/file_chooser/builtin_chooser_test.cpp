@@ -256,20 +256,24 @@ TEST_F(BuiltinChooserTest, ANameTypedAfterASelectionIsWhatEnterTakes) {
   EXPECT_EQ(chosen, deals + "/club.bri");
 }
 
-// Folders are listed as "[name]"; a file whose own name looks like that is still a file.
-TEST_F(BuiltinChooserTest, AFileNamedLikeAListedFolderIsChosenAsAFile) {
-  test_support::ScratchDir::Write(deals + "/[draft]", "x");
-  std::string chosen;
-  INT_PTR result = RunOpen(deals, {Found(),
-                                   [&] {
-                                     SetFocus(ChooserItem(chooser, kChooserTypes));
-                                     headless::Key(VK_END);  // all files
-                                     return true;
-                                   },
-                                   [&] { return DoubleClickEntry(chooser, "[draft]"); }},
-                           &chosen);
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(chosen, deals + "/[draft]");
+// A listed file is that file: not a folder because its name looks like the list's "[name]",
+// nor the home folder because it is called "~".
+TEST_F(BuiltinChooserTest, AListedFileIsChosenWhateverItsName) {
+  for (const std::string name : {"[draft]", "~"}) {
+    SCOPED_TRACE(name);
+    test_support::ScratchDir::Write(deals + "/" + name, "x");
+    std::string chosen;
+    INT_PTR result = RunOpen(deals, {Found(),
+                                     [&] {
+                                       SetFocus(ChooserItem(chooser, kChooserTypes));
+                                       headless::Key(VK_END);  // all files
+                                       return true;
+                                     },
+                                     [&] { return DoubleClickEntry(chooser, name); }},
+                             &chosen);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(chosen, deals + "/" + name);
+  }
 }
 
 // In the dropped "Files of type" list Esc closes the list and Enter picks a type; neither
