@@ -67,8 +67,11 @@ BOOL Page_Parameters::SetDefaults() {
 void Page_Parameters::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (bShow) {
+    // The paths first: the defaults leave them as stored, and storing them below must not
+    // write a fresh page's empty strings over the operator's tools.
+    LoadToolPaths();
     if (static_cast<int>(m_Profile.GetProfileInt(kParametersSection, kCardBarcodeEntry, -1)) != -1) {
-      LoadSettings();
+      LoadChoices();
       return;
     }
     // Nothing stored yet: the defaults are stored at once, so the section exists from now on.
@@ -78,7 +81,7 @@ void Page_Parameters::OnShowWindow(BOOL bShow, UINT nStatus) {
   StoreSettings();
 }
 
-void Page_Parameters::LoadSettings() {
+void Page_Parameters::LoadChoices() {
   auto read = [this](const char* entry) { return static_cast<int>(m_Profile.GetProfileInt(kParametersSection, entry, 0)); };
   m_CardBarcode.SetCurSel(read(kCardBarcodeEntry));
   m_DealOrder.SetCurSel(read(kDealOrderEntry));
@@ -88,9 +91,12 @@ void Page_Parameters::LoadSettings() {
   m_TrayStart = read(kTrayStartEntry);
   m_DealVisible = read(kDealVisibleEntry);
   m_JustDealtVisible = read(kJustDealtVisibleEntry);
+  UpdateData(FALSE);
+}
+
+void Page_Parameters::LoadToolPaths() {
   m_DealTool = m_Profile.GetProfileString(kParametersSection, kDealToolEntry, "");
   m_PrintTool = m_Profile.GetProfileString(kParametersSection, kPrintToolEntry, "");
-  UpdateData(FALSE);
   m_DealToolEdit.SetWindowText(m_DealTool);
   m_PrintToolEdit.SetWindowText(m_PrintTool);
 }

@@ -47,7 +47,10 @@ class Page_Parameters : public CZvGenericChildDialog {
   CFocusEditCtrl m_DealToolEdit;
 
  private:
-  void LoadSettings();
+  // The lists and boxes as stored.
+  void LoadChoices();
+  // The tool paths as stored, into the members and their fields.
+  void LoadToolPaths();
   void StoreSettings();
   // Only a path chosen with OK replaces the tool's path and its field.
   void ChooseTool(CString& path, CFocusEditCtrl& field);

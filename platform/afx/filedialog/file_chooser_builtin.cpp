@@ -26,6 +26,9 @@ struct Chooser {
   const FileChooserSetup* setup = nullptr;
   std::string folder;
   std::string result;
+  // The operator's last choice was an entry of the list rather than the name field: OK (and
+  // so Enter) opens or chooses that entry.
+  bool list_chosen = false;
 };
 
 std::string CurrentFolder() {
@@ -45,6 +48,10 @@ std::string ExpandHome(const std::string& name) {
   if (name.starts_with("~/")) return HomeFolder() + name.substr(1);
   return name;
 }
+
+// A list entry's data: folders are marked, since a file's own name may look like "[name]".
+constexpr LPARAM kFileEntry = 0;
+constexpr LPARAM kFolderEntry = 1;
 
 // Fills the list: sub-folders as "[name]" first, then the matching files, each sorted.
 void Fill(HWND dialog, Chooser& chooser) {
@@ -70,8 +77,12 @@ void Fill(HWND dialog, Chooser& chooser) {
   }
   std::sort(folders.begin() + 1, folders.end());
   std::sort(files.begin(), files.end());
-  for (const std::string& f : folders) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("[" + f + "]").c_str()));
-  for (const std::string& f : files) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  auto add = [list](const std::string& text, LPARAM kind) {
+    LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (index >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), kind);
+  };
+  for (const std::string& f : folders) add("[" + f + "]", kFolderEntry);
+  for (const std::string& f : files) add(f, kFileEntry);
 }
 
 void Enter(HWND dialog, Chooser& chooser, const std::string& name) {
@@ -83,14 +94,8 @@ void Enter(HWND dialog, Chooser& chooser, const std::string& name) {
   Fill(dialog, chooser);
 }
 
-// OK: a folder name opens the folder; a file name ends the dialog when it passes the
-// flags' checks.
-void Accept(HWND dialog, Chooser& chooser) {
-  char text[MAX_PATH * 4];
-  GetDlgItemTextA(dialog, kName, text, sizeof text);
-  std::string name = ExpandHome(text);
-  if (name.empty()) return;
-  fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::path(chooser.folder) / name;
+// A folder opens; a file ends the dialog when it passes the flags' checks.
+void Choose(HWND dialog, Chooser& chooser, fs::path path) {
   if (IsFolder(path.string())) {
     Enter(dialog, chooser, path.string());
     return;
@@ -107,20 +112,62 @@ void Accept(HWND dialog, Chooser& chooser) {
   EndDialog(dialog, IDOK);
 }
 
-void ListNotified(HWND dialog, Chooser& chooser, int code) {
+// What the name field holds: a name in the folder shown, a path, or "~" for the home folder.
+void Accept(HWND dialog, Chooser& chooser) {
+  char text[MAX_PATH * 4];
+  GetDlgItemTextA(dialog, kName, text, sizeof text);
+  std::string name = ExpandHome(text);
+  if (name.empty()) return;
+  Choose(dialog, chooser, fs::path(name).is_absolute() ? fs::path(name) : fs::path(chooser.folder) / name);
+}
+
+struct Entry {
+  std::string name;
+  bool folder = false;
+};
+
+// The selected entry of the list.
+std::optional<Entry> SelectedEntry(HWND dialog) {
   HWND list = GetDlgItem(dialog, kList);
   int sel = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
   char item[MAX_PATH * 4] = "";
-  if (sel < 0 || SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >= static_cast<LRESULT>(sizeof item)) return;
-  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item));
-  std::string entry = item;
-  bool folder = entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
-  if (folder && code == LBN_DBLCLK) {
-    Enter(dialog, chooser, entry.substr(1, entry.size() - 2));
-  } else if (!folder) {
-    SetDlgItemTextA(dialog, kName, entry.c_str());
-    if (code == LBN_DBLCLK) Accept(dialog, chooser);
+  if (sel < 0 || SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(sel), 0) >= static_cast<LRESULT>(sizeof item)) {
+    return std::nullopt;
   }
+  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(item));
+  Entry entry{item};
+  entry.folder = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0) == kFolderEntry;
+  if (entry.folder) entry.name = entry.name.substr(1, entry.name.size() - 2);
+  return entry;
+}
+
+// An entry is a name in the folder shown, "~" too, so it is never expanded.
+void ChooseEntry(HWND dialog, Chooser& chooser, const Entry& entry) {
+  if (entry.folder) {
+    Enter(dialog, chooser, entry.name);
+  } else {
+    Choose(dialog, chooser, fs::path(chooser.folder) / entry.name);
+  }
+}
+
+// OK and Enter act on what the operator chose last: the list's entry or the name field.
+void Confirm(HWND dialog, Chooser& chooser) {
+  std::optional<Entry> entry = chooser.list_chosen ? SelectedEntry(dialog) : std::nullopt;
+  if (entry) {
+    ChooseEntry(dialog, chooser, *entry);
+  } else {
+    Accept(dialog, chooser);
+  }
+}
+
+void ListNotified(HWND dialog, Chooser& chooser, int code) {
+  std::optional<Entry> entry = SelectedEntry(dialog);
+  if (!entry) return;
+  // A file's name shows in the field, so that it can be edited from there.
+  if (!entry->folder) SetDlgItemTextA(dialog, kName, entry->name.c_str());
+  // After the field's own change, which counts as typing.
+  chooser.list_chosen = true;
+  if (code == LBN_DBLCLK) ChooseEntry(dialog, chooser, *entry);
 }
 
 INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -147,7 +194,7 @@ INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
       int id = LOWORD(wparam);
       int code = HIWORD(wparam);
       if (id == IDOK) {
-        Accept(dialog, *chooser);
+        Confirm(dialog, *chooser);
       } else if (id == IDCANCEL) {
         EndDialog(dialog, IDCANCEL);
       } else if (id == kHome && code == BN_CLICKED) {
@@ -156,6 +203,8 @@ INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         Fill(dialog, *chooser);
       } else if (id == kList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
         ListNotified(dialog, *chooser, code);
+      } else if (id == kName && code == EN_CHANGE) {
+        chooser->list_chosen = false;
       }
       return TRUE;
     }

@@ -1,7 +1,8 @@
 // The program's own file chooser, for desktops without a file chooser portal: a modal
 // dialog with the folder shown, its sub-folders and the files that match the chosen
 // filter, a name field that also takes a path, and a button to the home folder. A double
-// click opens a folder, Backspace in the list goes up one.
+// click opens a folder, Backspace in the list goes up one, and OK or Enter opens or chooses
+// what the operator chose last: the selected entry of the list or the name field.
 #pragma once
 
 #include <optional>

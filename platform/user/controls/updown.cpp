@@ -7,6 +7,11 @@
 // within the range (wrapping with UDS_WRAP), the buddy shows it (UDS_SETBUDDYINT), and the
 // parent gets WM_VSCROLL / WM_HSCROLL SB_THUMBPOSITION. The "up" arrow moves toward the
 // range's upper value, so with the default range (100 to 0) it counts down.
+//
+// With UDS_ARROWKEYS a click also takes the focus, and the arrow keys press the arrows as
+// a click does: Up raises and Down lowers, and a horizontal control takes Right and Left
+// too; a held key repeats through the keyboard's own repeat, and its release ends the step
+// with SB_ENDSCROLL as the mouse button's does.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +43,23 @@ struct UpDownState : ControlData {
   HWND buddy = nullptr;
   int pressed = 0;  // +1 the up (right) arrow, -1 the down (left) arrow, 0 none
   bool over = false;
+  bool by_key = false;  // the arrow is held by a key, not by the mouse button
 };
 
 bool Horizontal(HWND hwnd) { return (StyleOf(hwnd) & UDS_HORZ) != 0; }
+bool WantsArrowKeys(HWND hwnd) { return (StyleOf(hwnd) & UDS_ARROWKEYS) != 0; }
+
+// The arrow a key presses: +1 toward the upper value, -1 the other way, 0 none.
+int ArrowOfKey(HWND hwnd, WPARAM key) {
+  if (!WantsArrowKeys(hwnd)) return 0;
+  switch (key) {
+    case VK_UP: return 1;
+    case VK_DOWN: return -1;
+    case VK_RIGHT: return Horizontal(hwnd) ? 1 : 0;
+    case VK_LEFT: return Horizontal(hwnd) ? -1 : 0;
+    default: return 0;
+  }
+}
 
 // +1 for the half that moves toward the upper value.
 int HalfAt(HWND hwnd, POINT p) {
@@ -103,6 +122,7 @@ void Step(HWND hwnd, UpDownState& state, int half) {
 void Release(HWND hwnd, UpDownState& state) {
   if (!state.pressed) return;
   state.pressed = 0;
+  state.by_key = false;
   KillSystemTimer(hwnd, kRepeatTimer);
   if (GetCapture() == hwnd) ReleaseCapture();
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -111,6 +131,21 @@ void Release(HWND hwnd, UpDownState& state) {
     SendMessageA(w->parent, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL, MAKELONG(SB_ENDSCROLL, static_cast<WORD>(state.pos)),
                  reinterpret_cast<LPARAM>(hwnd));
   }
+}
+
+// A key press shows its arrow pushed unless the mouse holds one already; every key-down,
+// repeats too, is one step.
+bool KeyDown(HWND hwnd, UpDownState& state, WPARAM key) {
+  int arrow = ArrowOfKey(hwnd, key);
+  if (!arrow || !IsWindowEnabled(hwnd)) return false;
+  if (!state.pressed || state.by_key) {
+    if (state.pressed != arrow) InvalidateRect(hwnd, nullptr, TRUE);
+    state.pressed = arrow;
+    state.over = true;
+    state.by_key = true;
+  }
+  Step(hwnd, state, arrow);
+  return true;
 }
 
 void Repeat(HWND hwnd, UINT, UINT_PTR, DWORD) {
@@ -176,8 +211,10 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (WantsArrowKeys(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
       state.pressed = HalfAt(hwnd, PointOf(lparam));
       state.over = true;
+      state.by_key = false;
       SetCapture(hwnd);
       InvalidateRect(hwnd, nullptr, TRUE);
       SetSystemTimer(hwnd, kRepeatTimer, kFirstRepeatMs, Repeat);
@@ -195,9 +232,25 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     }
-    case WM_LBUTTONUP: Release(hwnd, state); return 0;
+    case WM_LBUTTONUP:
+      if (!state.by_key) Release(hwnd, state);
+      return 0;
+    case WM_GETDLGCODE: return WantsArrowKeys(hwnd) ? DLGC_WANTARROWS : 0;
+    case WM_KEYDOWN:
+      if (KeyDown(hwnd, state, wparam)) return 0;
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_KEYUP:
+      if (state.by_key && ArrowOfKey(hwnd, wparam) == state.pressed) {
+        Release(hwnd, state);
+        return 0;
+      }
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_KILLFOCUS:
+      // The key's release goes elsewhere now.
+      if (state.by_key) Release(hwnd, state);
+      return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lparam) != hwnd) Release(hwnd, state);
+      if (reinterpret_cast<HWND>(lparam) != hwnd && !state.by_key) Release(hwnd, state);
       return 0;
     case WM_ENABLE:
       if (!wparam) Release(hwnd, state);

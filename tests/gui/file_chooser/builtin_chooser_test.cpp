@@ -1,8 +1,9 @@
 // The program's own chooser, for desktops without a portal: a double click opens a folder,
-// Backspace in the list goes up, the home folder is one click away, and a typed path
-// opens a folder or chooses a file.
+// Backspace in the list goes up, the home folder is one click away, a typed path opens a
+// folder or chooses a file, and Enter acts on what was chosen last, an entry or a name.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,74 @@ TEST_F(BuiltinChooserTest, TypedPathsOpenFoldersAndChooseFiles) {
                                      return true;
                                    }});
   EXPECT_EQ(result, IDCANCEL);
+}
+
+// Entries chosen with the mouse or the list's keys; a folder chosen after a file (whose name
+// went to the field) is what Enter opens.
+TEST_F(BuiltinChooserTest, EnterOpensTheSelectedFolderAndChoosesTheSelectedFile) {
+  auto keys = [](std::initializer_list<UINT> pressed) {
+    for (UINT key : pressed) headless::Key(key);
+    return true;
+  };
+  std::string chosen;
+  INT_PTR result = RunOpen(deals, {Found(),
+                                   [&] {
+                                     if (!ClickEntry(chooser, "[sub]")) return false;
+                                     return keys({VK_RETURN});
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), sub);
+                                     return keys({VK_HOME, VK_RETURN});  // "[..]"
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), deals);
+                                     return keys({VK_END});  // "club.bri"
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(TextOf(ChooserItem(chooser, kChooserName)), "club.bri");
+                                     return keys({VK_UP, VK_RETURN});  // "[sub]"
+                                   },
+                                   [&] {
+                                     EXPECT_EQ(ShownFolder(chooser), sub);
+                                     return keys({VK_END, VK_RETURN});  // "inner.bri"
+                                   }},
+                           &chosen);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, sub + "/inner.bri");
+}
+
+TEST_F(BuiltinChooserTest, ANameTypedAfterASelectionIsWhatEnterTakes) {
+  std::string chosen;
+  INT_PTR result = RunOpen(deals, {Found(),
+                                   [&] {
+                                     if (!ClickEntry(chooser, "[sub]")) return false;
+                                     ClickCenter(ChooserItem(chooser, kChooserName));
+                                     headless::Type("club.bri\r");
+                                     return true;
+                                   }},
+                           &chosen);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(chosen, deals + "/club.bri");
+}
+
+// A listed file is that file: not a folder because its name looks like the list's "[name]",
+// nor the home folder because it is called "~".
+TEST_F(BuiltinChooserTest, AListedFileIsChosenWhateverItsName) {
+  for (const std::string name : {"[draft]", "~"}) {
+    SCOPED_TRACE(name);
+    test_support::ScratchDir::Write(deals + "/" + name, "x");
+    std::string chosen;
+    INT_PTR result = RunOpen(deals, {Found(),
+                                     [&] {
+                                       SetFocus(ChooserItem(chooser, kChooserTypes));
+                                       headless::Key(VK_END);  // all files
+                                       return true;
+                                     },
+                                     [&] { return DoubleClickEntry(chooser, name); }},
+                             &chosen);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(chosen, deals + "/" + name);
+  }
 }
 
 // In the dropped "Files of type" list Esc closes the list and Enter picks a type; neither

@@ -77,7 +77,15 @@ void ChooserDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
 
 void ChooserDriver::Run() {
   // A step may open a message box, whose loop ticks on.
-  if (m_running || Done()) return;
+  if (m_running) return;
+  if (Done()) {
+    // The last step should have ended the chooser: one still shown fails the test now
+    // instead of waiting for ever.
+    if (m_max_tries > 0 && ++m_tries > m_max_tries && CancelShownChoosers() > 0) {
+      ADD_FAILURE() << "a chooser stayed open after the last step of the chooser driver";
+    }
+    return;
+  }
   m_running = true;
   if (m_steps[m_next]()) {
     ++m_next;
@@ -85,11 +93,21 @@ void ChooserDriver::Run() {
   } else if (m_max_tries > 0 && ++m_tries > m_max_tries) {
     ADD_FAILURE() << "step " << m_next << " of the chooser driver never got done";
     m_next = m_steps.size();
-    for (const char* title : {"Open", "Save As"}) {
-      if (HWND chooser = FindShownChooser(title)) CancelChooser(chooser);
-    }
+    m_tries = 0;
+    CancelShownChoosers();
   }
   m_running = false;
+}
+
+int CancelShownChoosers() {
+  int found = 0;
+  for (const char* title : {"Open", "Save As"}) {
+    if (HWND chooser = FindShownChooser(title)) {
+      CancelChooser(chooser);
+      ++found;
+    }
+  }
+  return found;
 }
 
 HWND FindShownChooser(const std::string& title) {
@@ -125,7 +143,7 @@ void ClickCenter(HWND control) {
   headless::Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-bool DoubleClickEntry(HWND chooser, const std::string& entry) {
+bool ClickEntry(HWND chooser, const std::string& entry, int clicks) {
   HWND list = ChooserItem(chooser, platform::afx::kChooserList);
   int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
@@ -137,12 +155,13 @@ bool DoubleClickEntry(HWND chooser, const std::string& entry) {
     SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
     POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     ClientToScreen(list, &at);
-    headless::Click(at);
-    headless::Click(at);
+    for (int n = 0; n < clicks; ++n) headless::Click(at);
     return true;
   }
   return false;
 }
+
+bool DoubleClickEntry(HWND chooser, const std::string& entry) { return ClickEntry(chooser, entry, 2); }
 
 void CancelChooser(HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0); }
 

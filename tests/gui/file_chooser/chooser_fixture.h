@@ -40,7 +40,7 @@ class FileChooserTest : public ::testing::Test {
 
 // Runs steps from a thread timer, one step per tick until the step says it is done. A
 // step that stays undone for max_tries ticks fails the test and cancels every open
-// chooser (0: no limit).
+// chooser (0: no limit); so does a chooser still shown max_tries ticks after the last step.
 class ChooserDriver {
  public:
   using Step = std::function<bool()>;
@@ -72,8 +72,11 @@ HWND ChooserItem(HWND chooser, int id);
 std::string ShownFolder(HWND chooser);
 // Presses a control or a list entry as a user would.
 void ClickCenter(HWND control);
+bool ClickEntry(HWND chooser, const std::string& entry, int clicks = 1);
 bool DoubleClickEntry(HWND chooser, const std::string& entry);
 // Cancels the chooser as its Cancel button does.
 void CancelChooser(HWND chooser);
+// Cancels every chooser of our own that is shown ("Open" or "Save As"); how many there were.
+int CancelShownChoosers();
 
 }  // namespace file_chooser_test

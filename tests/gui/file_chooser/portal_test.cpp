@@ -86,12 +86,7 @@ class PortalTest : public FileChooserTest {
   // While it lives, a chooser of our own that comes up is counted and cancelled.
   std::unique_ptr<ChooserDriver> CancelOwnChoosers() {
     return std::make_unique<ChooserDriver>(std::vector<ChooserDriver::Step>{[this] {
-                                             for (const char* title : {"Open", "Save As"}) {
-                                               if (HWND own = FindShownChooser(title)) {
-                                                 ++own_choosers;
-                                                 CancelChooser(own);
-                                               }
-                                             }
+                                             own_choosers += CancelShownChoosers();
                                              return false;
                                            }},
                                            0);

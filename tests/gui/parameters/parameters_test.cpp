@@ -1,9 +1,11 @@
 // The parameters page: defaults stored at the first show, the stored section shown as it
 // is, lists left without a selection by a stray index, "Use defaults" only after OK, and
-// tool paths taken only from the file chooser (which also offers files without ".exe").
+// tool paths taken only from the file chooser (which also offers files without ".exe") and
+// kept through every show and restart.
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/pages/parameters/page_parameters.h"
 #include "app/pages/parameters/parameters_section.h"
@@ -68,6 +70,14 @@ class ParametersTest : public page_test::PageTest {
     m_profile.WriteProfileString(kParametersSection, kPrintToolEntry, s.print_tool.c_str());
   }
 
+  // A new start of the program: the page is hidden and gone, and a fresh one is built.
+  void Restart() {
+    Hide(*m_page);
+    m_page->DestroyWindow();
+    m_page = &CreatePage<Page_Parameters>("Parameters");
+    ASSERT_TRUE(::IsWindow(m_page->GetSafeHwnd()));
+  }
+
   CHklmProfile m_profile;
   Page_Parameters* m_page = nullptr;
 };
@@ -130,6 +140,35 @@ TEST_F(ParametersTest, AStrayListIndexIsStoredAsNoneAndANoneCardBarcodeBringsThe
   defaults_with_tool.deal_tool = "/opt/deal";
   EXPECT_EQ(OnPage(), defaults_with_tool) << "the tool path is not one of the defaults";
   EXPECT_EQ(Stored(), defaults_with_tool);
+}
+
+// Every start builds a fresh page: the stored tool paths must survive its first show and
+// hide whatever the card barcode holds, also when that show applies the defaults.
+TEST_F(ParametersTest, StoredToolPathsSurviveEveryShowAndRestart) {
+  struct Case {
+    const char* name;
+    std::optional<int> card_barcode;  // nothing: no value stored
+  };
+  const Case cases[] = {{"a stray card barcode", 2}, {"a none card barcode", -1}, {"no card barcode", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_profile.WriteProfileString(kParametersSection, nullptr, nullptr);
+    if (c.card_barcode) m_profile.WriteProfileInt(kParametersSection, kCardBarcodeEntry, *c.card_barcode);
+    m_profile.WriteProfileString(kParametersSection, kDealToolEntry, "/usr/bin/true");
+    m_profile.WriteProfileString(kParametersSection, kPrintToolEntry, "/opt/print");
+    for (int start = 0; start < 3; ++start) {
+      SCOPED_TRACE(start);
+      Restart();
+      Show(*m_page);
+      EXPECT_STREQ(Text(*m_page, IDC_PARAM_DEAL_TOOL), "/usr/bin/true");
+      EXPECT_STREQ(Text(*m_page, IDC_PARAM_PRINT_TOOL), "/opt/print");
+      EXPECT_EQ(Stored().deal_tool, "/usr/bin/true");
+      EXPECT_EQ(Stored().print_tool, "/opt/print");
+      Hide(*m_page);
+      EXPECT_EQ(Stored().deal_tool, "/usr/bin/true");
+      EXPECT_EQ(Stored().print_tool, "/opt/print");
+    }
+  }
 }
 
 TEST_F(ParametersTest, UseDefaultsOnlyAfterOkAndKeepsTheTools) {

@@ -1,6 +1,6 @@
 // The deal viewer: hands drawn as rank letters per suit in the deal's own order, "--"
-// whenever there is no deal to show, dimmed colours then, and spin steps passed to the
-// host as messages (none while it holds no deals).
+// whenever there is no deal to show, dimmed colours then, and spin steps, clicked or
+// pressed with the arrow keys, passed to the host as messages (none while it holds no deals).
 #include "app/resources/resource.h"
 #include "app/viewer/suit_lines.h"
 #include "viewer_fixture.h"
@@ -128,6 +128,18 @@ TEST_F(ViewerTest, SpinStepsGoToTheParentOnlyWhileDealsAreHeld) {
 
   m_viewer->LoadDeals({});
   EXPECT_FALSE(Enabled(*m_viewer, IDC_VIEWER_SPIN));
+}
+
+TEST_F(ViewerTest, AfterAClickTheArrowKeysStepTheSpin) {
+  m_viewer->LoadDeals({OrderedDeal(), OrderedDeal(), OrderedDeal()});
+  ClickSpin(true);
+  const UINT keys[] = {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN};
+  for (UINT key : keys) platform::display::headless::Key(key);
+  Pump();
+  std::vector<UINT> sent;
+  for (const SpinMessage& spin : s_spins) sent.push_back(spin.message);
+  EXPECT_EQ(sent, (std::vector<UINT>{WM_DEALVIEWER_SPIN_RIGHT, WM_DEALVIEWER_SPIN_RIGHT, WM_DEALVIEWER_SPIN_LEFT,
+                                     WM_DEALVIEWER_SPIN_RIGHT, WM_DEALVIEWER_SPIN_LEFT}));
 }
 
 TEST(ViewerMessagesTest, RegisteredOncePerNameAndDistinct) {
