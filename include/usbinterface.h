@@ -13,6 +13,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "common/usb/device_list.h"
 #include "common/usb/usb_packet.h"
@@ -28,6 +29,21 @@ struct t_logstr {
 };
 
 using ProgressCallback = void (*)(void* context, DWORD percent);
+
+// How a command exchange ended, for a caller that names the machine's answer in an entry
+// of its own: the link's entries cannot say which page asked, or why.
+struct CommandEnd {
+  enum Kind : BYTE {
+    kNoReply,     // nothing came: not sent, no packet in time, the lock not taken
+    kData,        // a header, data packets and a closing status: the reply is in the buffer
+    kBareStatus,  // a lone status packet of 0
+    kRefused,     // a lone status packet with another code: status and text say which
+    kFaulty,      // what came could not be taken as a reply: text says what was wrong
+  };
+  Kind kind = kNoReply;
+  BYTE status = 0;   // kRefused: the status packet's code
+  std::string text;  // kRefused: the status packet's text; kFaulty: the fault
+};
 
 // Download flags: set the PC file's creation time (a no-op on Linux) and its last-write
 // time from the machine's reply.
@@ -83,12 +99,12 @@ class UsbInterface {
   BOOL IsSafeMode() const;
 
   // The command exchange (with and without the ticket lock) and the ping. A lone status
-  // packet of 0 and a data reply of 0 bytes both succeed with *replyBytes 0; *bareStatus,
-  // when given, tells them apart: TRUE only for the lone status.
+  // packet of 0 and a data reply of 0 bytes both succeed with *replyBytes 0; *end, when
+  // given, tells them apart, and says how a failed exchange ended.
   BOOL SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                   BOOL* bareStatus = nullptr);
+                   CommandEnd* end = nullptr);
   BOOL DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                     BOOL* bareStatus = nullptr);
+                     CommandEnd* end = nullptr);
   BOOL Ping();
 
   // The machine's XML queries ("TERMINFO", "DIR") into tree, and the version query that
@@ -178,9 +194,8 @@ class UsbInterface {
   // user status kept, a log line dropped); FALSE for one of an exchange.
   BOOL FileUnasked(const t_usbpacket& packet);
 
-  BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, bool& refused,
-                bool& bare);
-  BOOL ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes);
+  BOOL Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes, CommandEnd& end);
+  BOOL ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes, CommandEnd& end);
   DWORD Upload(const char* pcFile, const char* machineName);
   DWORD Download(const char* machineName, const char* pcFile, DWORD offset, DWORD length, DWORD flags, bool& refused);
   void NoteThroughput(DWORD bytes, DWORD startTick);

@@ -8,11 +8,13 @@
 
 #include "app/terminal/terminal_command.h"
 
-// One 'W' entry naming the command and what came back: the reply's code and text as the
-// machine sent them, a reply without a code, a bare status, or no reply at all. The
-// entry carries the caller's file and line. Bytes of the reply that are not printable
-// are written as \xNN, so a reply can never add lines of its own to the log.
-void LogCommandFailure(const char* command, int code, const char* replyText, ReplyForm form,
+// One 'W' entry naming the command (its long arguments shortened) and what came back: the
+// reply as the machine sent it, with or without a code, a bare status, a refusing status
+// packet with its code and text, a reply the link could not take and why, or no reply at
+// all (code and its words). The entry carries the caller's file and line. Bytes of the
+// machine's that are not printable are written as \xNN; what does not fit the entry is cut
+// inside the quotes with a mark ("…").
+void LogCommandFailure(const char* command, int code, const MachineAnswer& answer,
                        std::source_location where = std::source_location::current());
 
 // Sends a command whose only good answer is code 0 and whose reply text nobody reads:

@@ -37,13 +37,34 @@ constexpr CodeText kCodeTexts[] = {
     {ReplyNoDevice, "No device or device disconneted"},
 };
 
+// Compiled once: the pages poll the machine fifty times a second.
+Regexp& ReplyPattern() {
+  thread_local Regexp pattern(kReplyPattern);
+  return pattern;
+}
+
+// A failed exchange as the link tells it.
+void DescribeFailure(const CommandEnd& end, MachineAnswer& answer) {
+  switch (end.kind) {
+    case CommandEnd::kRefused:
+      answer.form = ReplyFormRefused;
+      answer.status = end.status;
+      answer.text = end.text;
+      break;
+    case CommandEnd::kFaulty:
+      answer.form = ReplyFormFaulty;
+      answer.text = end.text;
+      break;
+    default: answer.form = ReplyFormNone; break;
+  }
+}
+
 }  // namespace
 
 int ParseTerminalReply(char* reply, unsigned size, DWORD count, ReplyForm* form) {
   reply[count] = '\0';
   LOG_T("Reply %s\n", reply);
-  // Compiled once: the pages poll the machine fifty times a second.
-  thread_local Regexp pattern(kReplyPattern);
+  Regexp& pattern = ReplyPattern();
   const bool coded = pattern.Match(reply);
   if (form) *form = coded ? ReplyFormCoded : ReplyFormUncoded;
   if (!coded) {
@@ -57,10 +78,10 @@ int ParseTerminalReply(char* reply, unsigned size, DWORD count, ReplyForm* form)
   return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
-int SendTerminalCommand(const char* command, char* reply, unsigned size, ReplyForm* form) {
-  ReplyForm ignored = ReplyFormNone;
-  ReplyForm& answer = form ? *form : ignored;
-  answer = ReplyFormNone;
+int SendTerminalCommand(const char* command, char* reply, unsigned size, MachineAnswer* described) {
+  MachineAnswer ignored;
+  MachineAnswer& answer = described ? *described : ignored;
+  answer = {};
   LOG_T("Sending %s\n", command);
   if (!reply || size == 0) {
     LOG_W("Buffer too small\n");
@@ -73,28 +94,33 @@ int SendTerminalCommand(const char* command, char* reply, unsigned size, ReplyFo
     return ReplyNoDevice;
   }
   DWORD count = 0;
-  BOOL bare = FALSE;
-  if (!g_pTerminal->SendCommand(command, kFirstReplyMs, reply, size, &count, &bare)) {
+  CommandEnd end;
+  if (!g_pTerminal->SendCommand(command, kFirstReplyMs, reply, size, &count, &end)) {
     LOG_W("Error sending command %s\n", command);
+    DescribeFailure(end, answer);
     return ReplyUsbError;
   }
   LOG_T("Read %u bytes into buffer\n", count);
-  if (bare) {
+  if (end.kind == CommandEnd::kBareStatus) {
     // A status packet alone: the machine took the command and had nothing to say. Whether
     // that is an answer is the caller's to judge, so it is no unparsable reply here.
     LOG_T("Bare status\n");
     reply[0] = '\0';
-    answer = ReplyFormBareStatus;
+    answer.form = ReplyFormBareStatus;
     return ReplyUsbError;
   }
+  // The reply as it came, before its text moves to the front: a NUL in it ends no more
+  // than the text the pages read.
+  if (described) answer.bytes.assign(reply, count);
   if (count >= size) {
     LOG_W("Buffer too small\n");
     // The reply filled the whole buffer; callers read it as a text, so it must end inside.
     reply[size - 1] = '\0';
-    answer = ReplyFormUncoded;
+    answer.filled = true;
+    answer.form = ReplyPattern().Match(reply) ? ReplyFormCoded : ReplyFormUncoded;
     return ReplyUsbError;
   }
-  return ParseTerminalReply(reply, size, count, &answer);
+  return ParseTerminalReply(reply, size, count, &answer.form);
 }
 
 void GetReplyCodeText(int code, CString& text) {

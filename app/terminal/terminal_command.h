@@ -4,6 +4,8 @@
 // its text. GetReplyCodeText gives the words the pages show for a code.
 #pragma once
 
+#include <string>
+
 #include "platform/types/wintypes.h"
 
 class CString;
@@ -37,18 +39,31 @@ extern UsbInterface* g_pTerminal;
 // How the machine answered a command. An empty text with 90 comes from a bare status and
 // from a data reply that is empty or starts with a NUL byte alike; only this tells them apart.
 enum ReplyForm : int {
-  ReplyFormNone,        // no answer: no machine, or the exchange failed
+  ReplyFormNone,        // no answer: no machine, or nothing came
   ReplyFormBareStatus,  // a lone status packet of 0, without data: 90 with an empty text
-  ReplyFormCoded,       // data with a code: the result is the machine's code
-  ReplyFormUncoded,     // data without a code, or too long for the buffer: 90 with the raw data
+  ReplyFormCoded,       // data with a code: the result is the machine's code, 90 when it filled the buffer
+  ReplyFormUncoded,     // data without a code: 90 with the raw data
+  ReplyFormRefused,     // a lone status packet of another code: 90 with "Test return"
+  ReplyFormFaulty,      // what came could not be taken as a reply: 90 with "Test return"
+};
+
+// What a warning entry names of the machine's answer, as far as the link and this layer
+// know it: the reply as it came, the refusing status packet, or what the link found wrong.
+struct MachineAnswer {
+  ReplyForm form = ReplyFormNone;
+  std::string bytes;     // Coded, Uncoded: the reply's bytes as they came, NULs and all
+  bool filled = false;   // Coded, Uncoded: the reply filled the whole buffer, leaving no room to end its text
+  int status = 0;        // Refused: the status packet's code
+  std::string text;      // Refused: the status packet's text; Faulty: what was wrong
 };
 
 // Sends command (1000 ms for the first reply packet) and returns the reply's code, leaving
 // its text in reply (size bytes, always NUL-terminated). 91 with "Test return" without a
 // machine; 90 with "Test return" when the exchange failed; 90 with the raw reply when it
-// has no code; 90 with an empty text when the machine answered with a bare success status;
-// 90 with the buffer untouched when size is 0. *form, when given, says which it was.
-int SendTerminalCommand(const char* command, char* reply, unsigned size, ReplyForm* form = nullptr);
+// has no code or filled the buffer; 90 with an empty text when the machine answered with a
+// bare success status; 90 with the buffer untouched when size is 0. *answer, when given,
+// says which it was.
+int SendTerminalCommand(const char* command, char* reply, unsigned size, MachineAnswer* answer = nullptr);
 
 // Replaces text by the words of a code; codes without words (0 among them) leave it as it is.
 void GetReplyCodeText(int code, CString& text);

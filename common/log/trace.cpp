@@ -60,11 +60,12 @@ void DumpTraceRing(DWORD thread_id) {
     std::memcpy(file, e.file, sizeof file - 1);
     char msg[sizeof e.msg] = {};
     std::memcpy(msg, e.msg, sizeof msg - 1);
+    char shown[kLogMessageShownSize];
+    LogLineMessage(msg, shown);
     char name[32];
     char line[kLogLineSize];
-    int length = std::snprintf(line, sizeof line - 1, "\t%-10s %010lu %15s %5hu %s", LogGetThreadName(e.threadId, name),
-                               static_cast<unsigned long>(e.ms), file, static_cast<unsigned short>(e.line), msg);
-    if (length > 0 && line[std::strlen(line) - 1] != '\n') std::strcat(line, "\n");
+    std::snprintf(line, sizeof line, "\t%-10s %010lu %15s %5hu %s\n", LogGetThreadName(e.threadId, name),
+                  static_cast<unsigned long>(e.ms), file, static_cast<unsigned short>(e.line), shown);
     WriteConsoleLine(line, 12);
     WriteLogFile(line);
   }

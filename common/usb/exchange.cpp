@@ -1,10 +1,13 @@
 // The command exchange: a header and a command packet out, then either a lone status
 // packet or a header, data packets and a closing status back; its locked form; the ping.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "common/log/log.h"
+#include "common/usb/command_text.h"
 #include "common/usb/link_internal.h"
 #include "usbinterface.h"
 
@@ -32,22 +35,36 @@ void ExtractPayload(const t_usbpacket* packets, DWORD count, char* reply) {
     std::memcpy(reply + static_cast<std::size_t>(i) * kDataPayloadSize, packets[i].bytes + kPayload, kDataPayloadSize);
 }
 
+// What came could not be taken as a reply: the caller's account of the exchange says why.
+void Faulty(CommandEnd& end, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Faulty(CommandEnd& end, const char* fmt, ...) {
+  char text[96];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  end.kind = CommandEnd::kFaulty;
+  end.text = text;
+}
+
 }  // namespace
 
 BOOL UsbInterface::SendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                               BOOL* bareStatus) {
-  if (bareStatus) *bareStatus = FALSE;
+                               CommandEnd* end) {
+  if (end) *end = {};
   HardwareLock lock(this);
   if (!lock.Lock()) {
     LOG_W("Hardware TO\n");
     return FALSE;
   }
-  return DoSendCommand(command, timeout, reply, replySize, replyBytes, bareStatus);
+  return DoSendCommand(command, timeout, reply, replySize, replyBytes, end);
 }
 
 BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                                 BOOL* bareStatus) {
-  if (bareStatus) *bareStatus = FALSE;
+                                 CommandEnd* end) {
+  CommandEnd ignored;
+  CommandEnd& how = end ? *end : ignored;
+  how = {};
   if (!m_armed) {
     LOG_W("Command on a connection that is not armed\n");
     return FALSE;
@@ -55,19 +72,14 @@ BOOL UsbInterface::DoSendCommand(const char* command, DWORD timeout, char* reply
   if (replyBytes) *replyBytes = 0;
   if (!command) command = "";
   DiscardStalePackets();
-  bool refused = false;
-  bool bare = false;
-  if (Exchange(command, timeout, reply, replySize, replyBytes, refused, bare)) {
-    if (bareStatus) *bareStatus = bare ? TRUE : FALSE;
-    return TRUE;
-  }
+  if (Exchange(command, timeout, reply, replySize, replyBytes, how)) return TRUE;
   // A refusal ends a clean exchange; any other failure may leave the rest of a reply coming.
-  if (!refused) FlushAfterFailure();
+  if (how.kind != CommandEnd::kRefused) FlushAfterFailure();
   return FALSE;
 }
 
 BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWORD replySize, DWORD* replyBytes,
-                            bool& refused, bool& bare) {
+                            CommandEnd& end) {
   ++m_transaction;
   LOG_T("Sendcommand %s with to = %i, #%u\n", command, timeout, m_transaction);
   t_usbpacket CommandBuffer[2];
@@ -88,6 +100,7 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
   switch (first.Type()) {
     case kPacketData:
       LOG_W("Unexpected DATA packet #%i\n", first.Get16(kSequence));
+      Faulty(end, "data packet #%u came first", first.Get16(kSequence));
       return FALSE;
     case kPacketStatus:
       ReportProgress(0);
@@ -96,25 +109,31 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
       // this one's reply. That is the protocol's limit; only the split commands, which the
       // machine may answer so, take a bare status as accepted. This one's own reply, were it
       // still to come, is discarded before the next exchange.
-      if (first.Get8(kStatus) == 0) {
-        bare = true;
+      end.status = first.Get8(kStatus);
+      if (end.status == 0) {
+        end.kind = CommandEnd::kBareStatus;
         return TRUE;
       }
-      LOG_W("Command response was (%i) \"%s\" \n", first.Get8(kStatus), PacketText(&first, kStatusText).c_str());
-      refused = true;
+      end.kind = CommandEnd::kRefused;
+      end.text = PacketText(&first, kStatusText);
+      LOG_W("Command %s response was (%i) \"%s\" \n", ShortenedCommand(command).c_str(), end.status, end.text.c_str());
       return FALSE;
-    case kPacketHeader: return ReceiveReplyBody(first, reply, replySize, replyBytes);
+    case kPacketHeader: return ReceiveReplyBody(first, reply, replySize, replyBytes, end);
     default:
       LOG_W("Unexpected packet type : %s\n", PacketTypeName(&first, name));
+      Faulty(end, "a packet of type %s came first", name);
       return FALSE;
   }
 }
 
-BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes) {
+BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWORD replySize, DWORD* replyBytes,
+                                    CommandEnd& end) {
   DWORD transaction = header.Get32(kTransaction);
   if (transaction != m_transaction) {
     LOG_W("Wrong transmission number was %lX should have been %lX\n", static_cast<unsigned long>(transaction),
           static_cast<unsigned long>(m_transaction));
+    Faulty(end, "transaction number %lX, not %lX", static_cast<unsigned long>(transaction),
+           static_cast<unsigned long>(m_transaction));
     return FALSE;
   }
   DWORD count = header.Get32(kCount);
@@ -126,21 +145,25 @@ BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWOR
   ULONGLONG needed = static_cast<ULONGLONG>(count) * kDataPayloadSize;
   if (replySize < needed) {
     LOG_W("Call buffer too small %u %llu\n", replySize, static_cast<unsigned long long>(needed));
+    Faulty(end, "%u bytes in %u packets announced, more than the %u-byte buffer takes", bytes, count, replySize);
     return FALSE;
   }
   if (count != (static_cast<ULONGLONG>(bytes) + kDataPayloadSize - 1) / kDataPayloadSize) {
     LOG_W("Size was %u packets %u\n", bytes, count);
+    Faulty(end, "%u packets announced for %u bytes", count, bytes);
     return FALSE;
   }
   PacketRoom room(static_cast<t_usbpacket*>(std::calloc(packets, sizeof(t_usbpacket))));
   if (!room) {
     LOG_W("Error allocating temp storage\n");
+    Faulty(end, "no memory for %u packets", count);
     return FALSE;
   }
   SetProgressTotal(count + 1);
   ReportProgress(0);
   if (!ReceiveBuffer(room.get(), count + 1, kDefault, kDefault)) {
     LOG_I("Error receiving\n");
+    Faulty(end, "the reply broke off before its %u packets came", count + 1);
     return FALSE;
   }
   ReportProgress(0);
@@ -149,16 +172,19 @@ BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWOR
     if (room[i].Get16(kSequence) != static_cast<WORD>(i)) {
       LOG_I("Sequence error\n");
       ListPackets(room.get(), count);
+      Faulty(end, "data packet %u carries sequence number %u", i, room[i].Get16(kSequence));
       return FALSE;
     }
     if (room[i].Type() != kPacketData) {
       LOG_W("Expected a DATA packet got a %s\n", PacketTypeName(&room[i], name));
       ListPackets(room.get(), count);
+      Faulty(end, "a packet of type %s in place of data packet %u", name, i);
       return FALSE;
     }
   }
   if (room[count].Type() != kPacketStatus) {
     LOG_I("Expected a STATUS packet got a %s\n", PacketTypeName(&room[count], name));
+    Faulty(end, "no closing status: a packet of type %s in its place", name);
     return FALSE;
   }
   if (!reply) {
@@ -169,6 +195,7 @@ BOOL UsbInterface::ReceiveReplyBody(const t_usbpacket& header, char* reply, DWOR
     LOG_T("Packets extracted\n");
   }
   if (replyBytes) *replyBytes = bytes;
+  end.kind = CommandEnd::kData;
   return TRUE;
 }
 

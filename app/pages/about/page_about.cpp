@@ -40,13 +40,13 @@ void Page_About::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
+  MachineAnswer answer;
   // Asked at every show, so a machine connected since shows its version.
-  const int result = SendTerminalCommand("FIRMWARE", reply, sizeof reply, &form);
+  const int result = SendTerminalCommand("FIRMWARE", reply, sizeof reply, &answer);
   if (result == ReplyDone) {
     m_FirmwareVersion.SetWindowText(reply);
   } else {
-    LogCommandFailure("FIRMWARE", result, reply, form);
+    LogCommandFailure("FIRMWARE", result, answer);
     m_FirmwareVersion.SetWindowText(kUnknown);
   }
 }

@@ -415,8 +415,8 @@ void Page_DealMenu::PollSort() {
   s_StatPolled = true;
 
   char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
-  const int result = SendTerminalCommand("STAT", reply, sizeof reply, &form);
+  MachineAnswer answer;
+  const int result = SendTerminalCommand("STAT", reply, sizeof reply, &answer);
   if (result == ReplyDone) {
     m_State = kStateIdle;
     m_Start.EnableWindow(TRUE);
@@ -442,7 +442,7 @@ void Page_DealMenu::PollSort() {
   status += ")";
   SetStatusText(status);
   if (result == ReplyBusy) return;
-  LogCommandFailure("STAT", result, reply, form);
+  LogCommandFailure("STAT", result, answer);
   m_State = kStateIdle;
   UpdateState();
   AfxMessageBox("Sort failed", MB_OK);

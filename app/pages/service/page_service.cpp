@@ -38,9 +38,9 @@ void Page_Service::OnShowWindow(BOOL bShow, UINT nStatus) {
   CZvGenericChildDialog::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
+  MachineAnswer answer;
   ServiceInfo info;
-  const int result = SendTerminalCommand("SERVICEINFO", reply, sizeof reply, &form);
+  const int result = SendTerminalCommand("SERVICEINFO", reply, sizeof reply, &answer);
   if (result == ReplyDone) {
     info = ParseServiceInfo(reply);
     if (info.Complete()) {
@@ -52,7 +52,7 @@ void Page_Service::OnShowWindow(BOOL bShow, UINT nStatus) {
   // What was not read shows "--", never a stale or made-up number.
   m_LifeCount.SetWindowText(ServiceCounterText(info.lifeDeals));
   m_ServiceCount.SetWindowText(ServiceCounterText(info.dealsSinceService));
-  if (!info.lifeDeals || !info.dealsSinceService) LogCommandFailure("SERVICEINFO", result, reply, form);
+  if (!info.lifeDeals || !info.dealsSinceService) LogCommandFailure("SERVICEINFO", result, answer);
 }
 
 // A maintenance command the machine refuses shows the operator nothing but a roller or

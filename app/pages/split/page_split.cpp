@@ -46,8 +46,8 @@ constexpr char kParameters[] = "Parameters";
 constexpr const char* kSplitItems[] = {"Split at 13", "Split at 26"};
 constexpr const char* kSplitCommands[] = {"SPLIT 13", "SPLIT 26"};
 
-int Send(const char* command, char (&reply)[kReplySize], ReplyForm* form = nullptr) {
-  return SendTerminalCommand(command, reply, kReplySize, form);
+int Send(const char* command, char (&reply)[kReplySize], MachineAnswer* answer = nullptr) {
+  return SendTerminalCommand(command, reply, kReplySize, answer);
 }
 
 // The status bar's words for a code; codes without words leave it empty.
@@ -208,10 +208,10 @@ void Page_Split::SendContinue() {
 
 BOOL Page_Split::SendSplitCommand(const char* command, const char* failureBox) {
   char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
-  const int result = Send(command, reply, &form);
-  if (!IsSplitCommandAccepted(result, form)) {
-    LogCommandFailure(command, result, reply, form);
+  MachineAnswer answer;
+  const int result = Send(command, reply, &answer);
+  if (!IsSplitCommandAccepted(result, answer.form)) {
+    LogCommandFailure(command, result, answer);
     // Whatever the page offered before (a removal prompt, a continue), the machine is
     // not splitting now: the page must not promise what its next request would not do.
     ShowIdle(ReplyWords(result), "");
@@ -231,8 +231,8 @@ void Page_Split::PollSplit() {
   if (!IsStatQueryDue(now, unit.nextStat)) return;
   unit.nextStat = now + kStatIntervalMs;
   char reply[kReplySize];
-  ReplyForm form = ReplyFormNone;
-  const int result = Send("STAT", reply, &form);
+  MachineAnswer answer;
+  const int result = Send("STAT", reply, &answer);
   if (result == ReplyDone) {
     LOG_D("response was :%s\n", reply);
     int pocket = 0;
@@ -247,7 +247,7 @@ void Page_Split::PollSplit() {
     SetStatusText(ReplyWords(result));
     return;
   }
-  LogCommandFailure("STAT", result, reply, form);
+  LogCommandFailure("STAT", result, answer);
   ShowIdle(ReplyWords(result), "");
   AfxMessageBox("split failed");
 }

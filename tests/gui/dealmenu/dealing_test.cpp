@@ -157,6 +157,16 @@ TEST_F(DealMenuTest, FailedSortNamesTheCardAndOffersTheSameDealAgain) {
   EXPECT_STREQ(Status(), "Done sorting this deal");
 }
 
+TEST_F(DealMenuTest, StatRefusedByAStatusPacketIsLoggedWithItsCodeAndText) {
+  ChooseDeals(4, 1, 3);
+  termsim::Machine& machine = StartMachine();
+  Page_DealMenu& page = OpenPage();
+  machine.ScriptReplies("STAT", {termsim::Reply::Bare(25, "Jam")});
+  DealOne(page);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Sort failed"});
+  EXPECT_TRUE(m_log.Has('W', "Command STAT failed: the machine answered with status 25 \"Jam\"\n")) << m_log.Dump();
+}
+
 TEST_F(DealMenuTest, RefusedSortIsReportedAndDealingStartsOver) {
   ChooseDeals(4, 1, 3);
   termsim::Machine& machine = StartMachine();
@@ -168,10 +178,9 @@ TEST_F(DealMenuTest, RefusedSortIsReportedAndDealingStartsOver) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error sending sort command"});
   const std::vector<std::string> sorts = Received("SORT");
   ASSERT_EQ(sorts.size(), 2u);
-  // An entry holds 127 characters; the rest of a long one follows in the next.
-  const std::string refusal = "Command " + sorts.back() + " failed: the machine answered \"20 ";
-  const std::vector<std::string> warnings = m_log.Messages('W');
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.starts_with(refusal); }))
+  // The sort's digits are shortened, so the machine's words fit the entry whole.
+  EXPECT_TRUE(m_log.Has('W', "Command " + sorts.back().substr(0, 13) +
+                                 "\u2026 failed: the machine answered \"20 illigal communication with machine\"\n"))
       << m_log.Dump();
   const std::size_t polls = Received("STAT").size();
   Run(300);

@@ -53,15 +53,17 @@ TEST(ProgramService, OverflowingFieldHidesNoCounterAndRefusalsReachTheLog) {
   RunScenario({}, [](Program& p) {
     ASSERT_TRUE(WaitForMachine(p));
     p.Machine().ScriptReplies("SERVICEINFO", {termsim::Reply::Coded("00 99999999999,1200,87,0,0,0"),
-                                              termsim::Reply::Coded("01 Busy")});
+                                              termsim::Reply::Coded("01 Busy"), termsim::Reply::Bare(3, "Error")});
     ShowService(p);
     ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == 1; }, "counters asked"));
     EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), "1200");
     EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), "87");
-    ShowService(p);
-    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == 2; }, "counters asked again"));
-    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), "--");
-    EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), "--");
+    for (std::size_t asked : {2u, 3u}) {
+      ShowService(p);
+      ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("SERVICEINFO").size() == asked; }, "counters asked again"));
+      EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_LIFE_COUNT), "--");
+      EXPECT_EQ(p.Text(IDD_PAGE_SERVICE, IDC_SERVICE_SINCE_SERVICE_COUNT), "--");
+    }
 
     p.Machine().ScriptReplies("FEEDFEEDER", {termsim::Reply::Coded("01 Busy")});
     p.Machine().ScriptReplies("EXERCISE", {termsim::Reply::Coded("01 Busy"), termsim::Reply::Coded("01 Busy")});
@@ -71,6 +73,7 @@ TEST(ProgramService, OverflowingFieldHidesNoCounterAndRefusalsReachTheLog) {
     const std::string log = p.LogText();
     for (const char* entry : {"Service info parse fail",
                               "Command SERVICEINFO failed: the machine answered \"01 Busy\"",
+                              "Command SERVICEINFO failed: the machine answered with status 3 \"Error\"",
                               "Command FEEDFEEDER failed: the machine answered \"01 Busy\"",
                               "Command EXERCISE ON failed: the machine answered \"01 Busy\"",
                               "Command EXERCISE OFF failed: the machine answered \"01 Busy\""})
@@ -96,6 +99,14 @@ TEST(ProgramAbout, VersionsWithoutAndWithMachine) {
         p.WaitUntil([&] { return p.Text(IDD_PAGE_ABOUT, IDC_ABOUT_FIRMWARE_VERSION) == "1.30 08.09.01.10:00.00"; },
                     "firmware version shown"));
     EXPECT_EQ(p.Commands("FIRMWARE").size(), 1u);
+
+    // Refused by a status packet, the version shows dashes and the log says what came.
+    p.Machine().ScriptReplies("FIRMWARE", {termsim::Reply::Bare(3, "Error")});
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_PARAMETERS);
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_ABOUT);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Commands("FIRMWARE").size() == 2; }, "firmware asked again"));
+    EXPECT_EQ(p.Text(IDD_PAGE_ABOUT, IDC_ABOUT_FIRMWARE_VERSION), "--");
+    EXPECT_TRUE(LogHasWarning(p, "Command FIRMWARE failed: the machine answered with status 3 \"Error\"")) << p.LogText();
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace program_test {
@@ -75,9 +76,14 @@ void ExpectIdleAfterRefusal(Program& p, const std::string& status) {
 // A data reply that reads as no text (its first byte NUL, or no bytes at all) is not the
 // bare status with which the machine may take a split: nothing is split, nothing polled.
 TEST(ProgramSplit, MalformedReplyToSplitIsNoAcceptance) {
-  for (termsim::Fault fault : {termsim::Fault::NulData, termsim::Fault::EmptyData}) {
-    SCOPED_TRACE(static_cast<int>(fault));
-    RunScenario({}, [fault](Program& p) {
+  // The log shows the bytes as they came: a NUL is no empty reply.
+  const std::pair<termsim::Fault, const char*> faults[] = {
+      {termsim::Fault::NulData, "Command SPLIT 13 failed: the machine answered \"\\x000 OK\", which has no reply code"},
+      {termsim::Fault::EmptyData, "Command SPLIT 13 failed: the machine answered \"\", which has no reply code"},
+  };
+  for (const auto& [fault, entry] : faults) {
+    SCOPED_TRACE(entry);
+    RunScenario({}, [fault, entry](Program& p) {
       ASSERT_TRUE(WaitForMachine(p));
       VisitParameters(p);
       OpenSplitPage(p);
@@ -89,10 +95,34 @@ TEST(ProgramSplit, MalformedReplyToSplitIsNoAcceptance) {
       EXPECT_EQ(p.Commands("SPLIT"), std::vector<std::string>{"SPLIT 13"});
       EXPECT_TRUE(p.Commands("STAT").empty()) << "a split not taken is not watched";
       ExpectIdleAfterRefusal(p, "internal USB error");
-      EXPECT_TRUE(LogHasWarning(p, "Command SPLIT 13 failed: the machine answered \"\", which has no reply code"))
-          << p.LogText();
+      EXPECT_TRUE(LogHasWarning(p, entry)) << p.LogText();
     });
   }
+}
+
+// A split the machine refuses with a status packet, and one whose reply the link cannot
+// take: the log names the command and what came, as far as the link knows it.
+TEST(ProgramSplit, ASplitRefusedByStatusOrAnsweredFaultilyIsNamedInTheLog) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);
+    OpenSplitPage(p);
+    p.Machine().ScriptReplies("SPLIT", {termsim::Reply::Bare(3, "Error")});
+    p.ExpectBox({"Tavelon", "Error sending split command"});
+    p.Click(IDD_PAGE_SPLIT, IDC_SPLIT_START);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Boxes().size() == 1; }, "split refused"));
+    ExpectIdleAfterRefusal(p, "internal USB error");
+    EXPECT_TRUE(LogHasWarning(p, "Command SPLIT 13 failed: the machine answered with status 3 \"Error\"")) << p.LogText();
+    EXPECT_TRUE(LogHasWarning(p, "Command SPLIT 13 response was (3) \"Error\"")) << p.LogText();
+
+    p.Machine().Arm({.fault = termsim::Fault::WrongTransaction, .exchange = "SPLIT"});
+    p.ExpectBox({"Tavelon", "Error sending split command"});
+    p.Click(IDD_PAGE_SPLIT, IDC_SPLIT_START);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Boxes().size() == 2; }, "faulty reply"));
+    ExpectIdleAfterRefusal(p, "internal USB error");
+    EXPECT_TRUE(LogHasWarning(p, "Command SPLIT 13 failed: faulty reply (transaction number ")) << p.LogText();
+    EXPECT_TRUE(p.Commands("STAT").empty()) << "no split was taken";
+  });
 }
 
 // Refused at the removal prompt, Continue and Restart leave nothing that offers to go on:

@@ -65,7 +65,7 @@ TEST_F(ServicePageTest, WhatTheReplyDidNotGiveShowsTwoDashes) {
        "the machine answered \"20 illigal communication with machine\""},
       {"busy", Reply::Coded("01 Busy"), "--", "--", false, "the machine answered \"01 Busy\""},
       {"bare status", Reply::Bare(0), "--", "--", false, "the machine answered with a bare status and no reply"},
-      {"refused", Reply::Bare(20, "no"), "--", "--", false, "no reply (90 internal USB error)"},
+      {"refused", Reply::Bare(20, "no"), "--", "--", false, "the machine answered with status 20 \"no\""},
       // A first field too large to read hides neither counter.
       {"first field overflows", Reply::Coded("00 99999999999,1200,87,0,0,0"), "1200", "87", true, nullptr},
   };
@@ -85,7 +85,7 @@ TEST_F(ServicePageTest, WhatTheReplyDidNotGiveShowsTwoDashes) {
     EXPECT_EQ(m_log.Has('W', "Service info parse fail \n"), c.parseWarning) << m_log.Dump();
     std::vector<std::string> failures;
     for (const std::string& entry : m_log.Messages('W'))
-      if (entry.starts_with("Command SERVICEINFO")) failures.push_back(entry);
+      if (entry.starts_with("Command SERVICEINFO failed")) failures.push_back(entry);
     EXPECT_EQ(failures, c.failure ? std::vector<std::string>{std::string("Command SERVICEINFO failed: ") + c.failure + "\n"}
                                   : std::vector<std::string>{});
     Hide(Page());

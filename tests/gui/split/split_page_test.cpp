@@ -133,12 +133,13 @@ TEST_F(SplitPageTest, SplitCommandAcceptedOnCodeZeroOrBareSuccessOnly) {
   const Case cases[] = {
       {"coded OK", Reply::Coded("00 OK"), nullptr},
       {"bare success status", Reply::Bare(0), nullptr},
-      {"refused status", Reply::Bare(20, "no"), kNoReply},
+      {"refused status", Reply::Bare(20, "no"), "Command SPLIT 13 failed: the machine answered with status 20 \"no\"\n"},
       {"machine error", Reply::Coded("20 illigal communication with machine"),
        "Command SPLIT 13 failed: the machine answered \"20 illigal communication with machine\"\n"},
       {"no reply", Reply::Silent(), kNoReply},
       // Data that reads as no text at all is no bare status.
-      {"data starting with NUL", Reply::Coded(std::string("\0" "00 OK", 6)), kNoCode},
+      {"data starting with NUL", Reply::Coded(std::string("\0" "00 OK", 6)),
+       "Command SPLIT 13 failed: the machine answered \"\\x0000 OK\", which has no reply code\n"},
       {"data of 0 bytes", Reply::Coded(""), kNoCode},
   };
   termsim::Machine& machine = StartFrozen();

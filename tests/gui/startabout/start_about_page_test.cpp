@@ -67,13 +67,18 @@ TEST_F(AboutPageTest, FirmwareIsAskedAtEveryShow) {
       {Reply::Coded("20 illigal communication with machine"),
        "Command FIRMWARE failed: the machine answered \"20 illigal communication with machine\"\n"},
       {Reply::Bare(0), "Command FIRMWARE failed: the machine answered with a bare status and no reply\n"},
+      {Reply::Bare(20, "no"), "Command FIRMWARE failed: the machine answered with status 20 \"no\"\n"},
   };
   for (const auto& [reply, entry] : refusals) {
     machine.ScriptReplies("FIRMWARE", {reply});
     m_log.Reset();
     Show(Page());
     EXPECT_STREQ(Firmware(), "--");
-    EXPECT_EQ(m_log.Messages('W'), std::vector<std::string>{entry});
+    // The page's own entry; a failed exchange has the link's entries beside it.
+    std::vector<std::string> failures;
+    for (const std::string& w : m_log.Messages('W'))
+      if (w.starts_with("Command FIRMWARE failed")) failures.push_back(w);
+    EXPECT_EQ(failures, std::vector<std::string>{entry}) << m_log.Dump();
     Hide(Page());
   }
   machine.ScriptReplies("FIRMWARE", {Reply::Coded("00 2.01 <b>beta</b>")});

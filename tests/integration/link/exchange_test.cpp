@@ -33,31 +33,38 @@ TEST_P(ExchangeTest, RepliesOfEveryForm) {
     DWORD bufferSize;
     bool ok;
     DWORD bytes;
-    std::string reply;  // the start of the buffer afterwards
+    std::string reply;   // the start of the buffer afterwards
     std::string logged;  // a warning the exchange writes
-    BOOL bare = FALSE;   // a lone status packet answered
+    CommandEnd::Kind end;
+    BYTE status = 0;
+    std::string text;  // a refusal's status text, or the fault
   };
   const Case cases[] = {
-      {"FIRMWARE", 280, true, 25, "00 1.30 08.09.01.10:00.00", ""},
-      {"SETACTIVE 1", 280, true, 0, "untouched", "", TRUE},  // a lone status 0
-      {"EMPTY", 280, true, 0, "untouched", ""},  // as many bytes, but a data reply
-      {"REFUSE", 280, false, 0, "untouched", "Command response was (5) \"jammed\" "},
-      {"LONG", 180, true, 130, kLongReply, ""},
-      {"LONG", 179, false, 0, "untouched", "Call buffer too small 179 180"},
+      {"FIRMWARE", 280, true, 25, "00 1.30 08.09.01.10:00.00", "", CommandEnd::kData},
+      {"SETACTIVE 1", 280, true, 0, "untouched", "", CommandEnd::kBareStatus},  // a lone status 0
+      {"EMPTY", 280, true, 0, "untouched", "", CommandEnd::kData},  // as many bytes, but a data reply
+      // A refusal names its command in the link's own entry too.
+      {"REFUSE", 280, false, 0, "untouched", "Command REFUSE response was (5) \"jammed\" ", CommandEnd::kRefused, 5,
+       "jammed"},
+      {"LONG", 180, true, 130, kLongReply, "", CommandEnd::kData},
+      {"LONG", 179, false, 0, "untouched", "Call buffer too small 179 180", CommandEnd::kFaulty, 0,
+       "130 bytes in 3 packets announced, more than the 179-byte buffer takes"},
   };
   for (const Case& c : cases) {
     m_log.Clear();
     std::vector<char> buffer(c.bufferSize, '\0');
     std::strcpy(buffer.data(), "untouched");
     DWORD bytes = 77;
-    BOOL bare = 77;
-    EXPECT_EQ(Link()->SendCommand(c.command.c_str(), 1000, buffer.data(), c.bufferSize, &bytes, &bare), c.ok)
+    CommandEnd end{CommandEnd::kFaulty, 77, "stale"};
+    EXPECT_EQ(Link()->SendCommand(c.command.c_str(), 1000, buffer.data(), c.bufferSize, &bytes, &end), c.ok)
         << c.command;
     EXPECT_EQ(bytes, c.bytes) << c.command;
-    EXPECT_EQ(bare, c.bare) << c.command;
+    EXPECT_EQ(end.kind, c.end) << c.command;
+    EXPECT_EQ(end.status, c.status) << c.command;
+    EXPECT_EQ(end.text, c.text) << c.command;
     EXPECT_EQ(std::string(buffer.data(), c.reply.size()), c.reply) << c.command;
     if (!c.logged.empty()) {
-      EXPECT_TRUE(m_log.Has('W', c.logged)) << c.command;
+      EXPECT_TRUE(m_log.Has('W', c.logged)) << c.command << ::testing::PrintToString(m_log.Entries());
     }
     // Whatever happened, the next exchange gets its own reply.
     std::string reply;

@@ -28,26 +28,39 @@ struct FaultCase {
   bool ok;              // the spoiled exchange's result
   char type;            // an entry it writes
   const char* logged;   // ("" where the transports differ)
+  CommandEnd::Kind end;  // how the exchange ended, as the caller learns it
+  const char* fault;     // the start of the fault it names (null where the transports differ)
   bool timesOut = false;  // the exchange ends at a time-out: run it on the frozen clock
   OnWire onWire = {};
 };
 
 const FaultCase kFaults[] = {
-    {"Late", {.fault = Fault::Late, .delay_ms = 52000}, false, 'W', "Error getting reply", true},
-    {"DropStatus", {.fault = Fault::Drop}, false, 'I', "Error receiving", true},
-    {"Garble", {.fault = Fault::Garble}, false, 'W', "Unexpected packet type"},
-    {"WrongTransaction", {.fault = Fault::WrongTransaction}, false, 'W', "Wrong transmission number"},
-    {"WrongSequence", {.fault = Fault::WrongSequence}, false, 'I', "Sequence error"},
-    {"HugeCount", {.fault = Fault::HugeCount}, false, 'W', "Call buffer too small 280 4294967340"},
-    {"SizeMismatch", {.fault = Fault::SizeMismatch}, false, 'W', "Size was"},
+    {"Late", {.fault = Fault::Late, .delay_ms = 52000}, false, 'W', "Error getting reply", CommandEnd::kNoReply, "", true},
+    {"DropStatus", {.fault = Fault::Drop}, false, 'I', "Error receiving", CommandEnd::kFaulty,
+     "the reply broke off before its 4 packets came", true},
+    {"Garble", {.fault = Fault::Garble}, false, 'W', "Unexpected packet type", CommandEnd::kFaulty,
+     "a packet of type X("},
+    {"WrongTransaction", {.fault = Fault::WrongTransaction}, false, 'W', "Wrong transmission number",
+     CommandEnd::kFaulty, "transaction number "},
+    {"WrongSequence", {.fault = Fault::WrongSequence}, false, 'I', "Sequence error", CommandEnd::kFaulty,
+     "data packet 1 carries sequence number 2"},
+    {"HugeCount", {.fault = Fault::HugeCount}, false, 'W', "Call buffer too small 280 4294967340", CommandEnd::kFaulty,
+     "4294967295 bytes in 71582789 packets announced, more than the 280-byte buffer takes"},
+    {"SizeMismatch", {.fault = Fault::SizeMismatch}, false, 'W', "Size was", CommandEnd::kFaulty,
+     "4 packets announced for 153 bytes"},
     // The reply to LONG is a header, three data packets and a status: five packets.
-    {"Surplus", {.fault = Fault::Surplus, .count = 3}, true, 'W', "", false, {termsim::type::kStatus, 1 + 3}},
-    {"LogBurst", {.fault = Fault::LogBurst, .count = 20}, true, 'W', "", false, {termsim::type::kLogLine, 20}},
-    {"Interleave", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", false, {termsim::type::kLogLine, 4 * 2}},
-    {"InterleaveStatus", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", false, {termsim::type::kUserStatus, 4}},
-    {"ShortTransfer", {.fault = Fault::ShortTransfer}, false, 'W', ""},
-    {"Disconnect", {.fault = Fault::Disconnect, .packet = 1, .return_after_ms = 300}, false, 'W', ""},
-    {"Silence", {.fault = Fault::Silence}, false, 'W', "Error getting reply", true},
+    {"Surplus", {.fault = Fault::Surplus, .count = 3}, true, 'W', "", CommandEnd::kData, "", false,
+     {termsim::type::kStatus, 1 + 3}},
+    {"LogBurst", {.fault = Fault::LogBurst, .count = 20}, true, 'W', "", CommandEnd::kData, "", false,
+     {termsim::type::kLogLine, 20}},
+    {"Interleave", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", CommandEnd::kData, "", false,
+     {termsim::type::kLogLine, 4 * 2}},
+    {"InterleaveStatus", {.fault = Fault::Interleave, .count = 2}, true, 'W', "", CommandEnd::kData, "", false,
+     {termsim::type::kUserStatus, 4}},
+    {"ShortTransfer", {.fault = Fault::ShortTransfer}, false, 'W', "", CommandEnd::kFaulty, nullptr},
+    {"Disconnect", {.fault = Fault::Disconnect, .packet = 1, .return_after_ms = 300}, false, 'W', "",
+     CommandEnd::kFaulty, nullptr},
+    {"Silence", {.fault = Fault::Silence}, false, 'W', "Error getting reply", CommandEnd::kNoReply, "", true},
 };
 
 class FaultTest : public LinkTest, public ::testing::WithParamInterface<std::tuple<TransportKind, FaultCase>> {
@@ -85,9 +98,14 @@ TEST_P(FaultTest, EndsAsDocumentedAndTheLinkRecovers) {
   machine.Arm(spec);
   char reply[280];
   DWORD bytes = 0;
-  EXPECT_EQ(m_link->SendCommand("LONG", 1000, reply, sizeof reply, &bytes), c.ok);
+  CommandEnd end;
+  EXPECT_EQ(m_link->SendCommand("LONG", 1000, reply, sizeof reply, &bytes, &end), c.ok);
   if (*c.logged) {
     EXPECT_TRUE(m_log.Has(c.type, c.logged)) << ::testing::PrintToString(m_log.Entries());
+  }
+  if (c.fault) {
+    EXPECT_EQ(end.kind, c.end);
+    EXPECT_TRUE(end.text.starts_with(c.fault)) << end.text;
   }
   if (c.ok) {
     EXPECT_EQ(std::string(reply, bytes), "00 " + std::string(150, 'l'));

@@ -57,6 +57,18 @@ TEST_F(LogFormat, TextLines) {
       {"percent kept", 0, me, 5, "100% %s %n", 0, "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 100% %s %n\n"},
       {"echoed entry", 0, me, 5, "a", 0x80, "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 a\n"},
       {"unknown kind", 0, me, 5, "a", 5, "Unknown log.type\n"},
+      // Whatever a caller passes, an entry is one line: its own final line end is the
+      // line's, every other control byte shows as \xNN.
+      {"inner line feed", 0, me, 5, "01 Busy\nFORGED\n", 0,
+       "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 01 Busy\\x0AFORGED\n"},
+      {"inner return, with the crlf flag", 0x800, me, 5, "a\rb\r\n", 0,
+       "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 a\\x0Db\r\n"},
+      {"line ends before the last text", 0, me, 5, "\n ** started\n ", 0,
+       "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 \\x0A ** started\\x0A \n"},
+      {"tab, escape and delete", 0, me, 5, "\tx\x1B[2J\x7F\n", 0,
+       "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 \\x09x\\x1B[2J\\x7F\n"},
+      {"bytes above 0x7F and backslashes kept", 0, me, 5, "caf\xC3\xA9 a\\x0A\n", 0,
+       "MainDlg    14.03:07:089 (00005) W  usbinterfac   523 caf\xC3\xA9 a\\x0A\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +77,16 @@ TEST_F(LogFormat, TextLines) {
     e.kind = c.kind;
     EXPECT_EQ(Format(e), c.expected);
   }
+}
+
+TEST_F(LogFormat, AMessageOfControlBytesOnlyIsShownWhole) {
+  t_logentry e = TextEntry(GetCurrentThreadId(), 0, "");
+  std::memset(e.msg, '\x01', sizeof e.msg);  // no terminator in the record
+  std::string line = Format(e);
+  std::string shown;
+  for (int i = 0; i < 127; ++i) shown += "\\x01";
+  EXPECT_NE(line.find(" " + shown + "\n"), std::string::npos) << line;
+  EXPECT_EQ(line.find('\x01'), std::string::npos);
 }
 
 TEST_F(LogFormat, FullFieldsAreCutNeverOverrun) {

@@ -51,6 +51,21 @@ TEST_F(LogTest, LongMessagesAreCutAndPercentIsKept) {
   EXPECT_TRUE(Contains(messages, "100% done %s %n"));
 }
 
+// A caller's text cannot start a line of its own, in the file or on the console.
+TEST_F(LogTest, AStatementIsOneLineWhateverItsTextHolds) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_D("%s\n", "01 Busy\nFORGED\r\n12.00:00:000 (00000) W  usbinterfac   1 made up");
+  const std::string shown = "01 Busy\\x0AFORGED\\x0D\\x0A12.00:00:000 (00000) W  usbinterfac   1 made up";
+  EXPECT_EQ(FileMessages(), std::vector<std::string>{shown});
+  for (const std::string& output : {FileText(), console}) {
+    std::vector<std::string> lines = Lines(output);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("FORGED") != std::string::npos; }), 1)
+        << output;
+    EXPECT_EQ(output.find("\nFORGED"), std::string::npos) << output;
+    EXPECT_NE(output.find(shown + "\n"), std::string::npos) << output;
+  }
+}
+
 TEST_F(LogTest, EchoPrintsTheLineAsPlainTextBeforeTheFileIsOpen) {
   LogSetFlags(0x2, 0x2);
   testing::internal::CaptureStdout();

@@ -49,6 +49,15 @@ TEST_F(Trace, RingTakesTraceStatementsOnlyWhileOnAndNotFrozen) {
   EXPECT_NE(console.find(platform::kernel::ConsoleColourSequence(12) + "\tMain"), std::string::npos) << "in bright red";
 }
 
+TEST_F(Trace, ADumpedEntryIsOneLineWhateverItsTextHolds) {
+  ASSERT_EQ(LogInit(16), 16u);
+  LOG_T("Reply %s\n", "01 Busy\nFORGED");
+  LogDumpTrace(0, nullptr);
+  const std::string text = FileText();
+  EXPECT_EQ(text.find("\nFORGED"), std::string::npos) << text;
+  EXPECT_NE(DumpedLines(text).find(" Reply 01 Busy\\x0AFORGED\n"), std::string::npos) << text;
+}
+
 TEST_F(Trace, DumpEmptiesTheRingAndShowsOnlyTheCallingThread) {
   ASSERT_EQ(LogInit(16), 16u);
   LOG_T("mine\n");
