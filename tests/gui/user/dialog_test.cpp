@@ -132,6 +132,33 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsAcrossChildDialogs) {
   EXPECT_EQ(end, 3u);
 }
 
+// Hiding a window that holds the focus hands the focus to its parent: a plain child's
+// parent keeps it; a dialog passes it on to its first tab stop. Space then presses nothing
+// on the hidden page.
+TEST_F(DialogTest, HidingAWindowWithTheFocusHandsTheFocusToItsParent) {
+  HWND top = MakeTop(0, 0, 300, 200);
+  HWND child = MakeChild(top, 1, 10, 10, 50, 20);
+  SetFocus(child);
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ(GetFocus(), top);
+
+  HWND dialog = MakeDialog(Template({Push(1, "Pages", 10, 10)}));
+  DialogTemplate page_template = Template({Push(5, "Setup", 0, 0)}, WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
+  page_template.x = 80;
+  HWND page = MakeDialog(page_template, dialog);
+  SetFocus(GetDlgItem(page, 5));
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1));
+  SetHook([](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    *result = TRUE;
+    return message == WM_COMMAND;
+  });
+  Log().clear();
+  Press(VK_SPACE);
+  EXPECT_EQ(Count(WM_COMMAND, page), 0);
+  EXPECT_EQ(Count(WM_COMMAND, dialog), 1) << "the key went to the visible button";
+}
+
 TEST_F(DialogTest, ArrowsMoveWithinAGroupAndCheckAutomaticRadioButtons) {
   HWND dialog = MakeDialog(Template({Radio(10, "A", 10, WS_GROUP | WS_TABSTOP), Radio(11, "B", 22), Radio(12, "C", 34),
                                      Push(IDOK, "OK", 100, 80, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP)}));
