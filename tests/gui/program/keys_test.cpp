@@ -1,0 +1,33 @@
+// The keyboard on the program's pages: no key reaches a page the operator cannot see.
+#include "scenario_steps.h"
+
+namespace program_test {
+namespace {
+
+// The machine goes while the focus is on a button of the parameters page: the page is
+// hidden for the card-distribution page, and Space then opens no chooser for the hidden
+// page (whose answer it would lose); the focus is on the shown page's button.
+TEST(ProgramKeys, APageHiddenUnderTheFocusLosesTheKeys) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);
+    for (int tabs = 0; tabs < 40 && p.FocusId() != IDC_PARAM_SETUP_DEAL_TOOL; ++tabs) p.Key(VK_TAB);
+    ASSERT_EQ(p.FocusId(), IDC_PARAM_SETUP_DEAL_TOOL);
+    // What a chooser opened by the hidden page would take.
+    p.AnswerFileDialog("/usr/bin/true");
+    p.Machine().Unplug();
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "card distribution after the loss"));
+    p.Key(VK_SPACE);
+    p.Advance(200);
+    EXPECT_EQ(p.Text(IDD_PAGE_PARAMETERS, IDC_PARAM_DEAL_TOOL), "") << "the hidden page took the key";
+    EXPECT_TRUE(p.PageShown(IDD_PAGE_CARD_DISTRIBUTION));
+    // On the button of the page shown, where Space changes nothing.
+    EXPECT_EQ(p.FocusId(), IDC_MAIN_CARD_DISTRIBUTION);
+    bool shown = false;
+    p.OnProgramThread([&] { shown = IsWindowVisible(GetFocus()); });
+    EXPECT_TRUE(shown);
+  });
+}
+
+}  // namespace
+}  // namespace program_test
