@@ -1,4 +1,5 @@
-// The keyboard on the program's pages: no key reaches a page the operator cannot see.
+// The keyboard on the program's pages: no key reaches a page the operator cannot see, and
+// only the button Enter would press shows the default frame.
 #include "scenario_steps.h"
 
 namespace program_test {
@@ -26,6 +27,37 @@ TEST(ProgramKeys, APageHiddenUnderTheFocusLosesTheKeys) {
     bool shown = false;
     p.OnProgramThread([&] { shown = IsWindowVisible(GetFocus()); });
     EXPECT_TRUE(shown);
+  });
+}
+
+// Whether a push button shows the default frame.
+bool Framed(Program& p, In where, int id) {
+  bool framed = false;
+  HWND button = p.Window(where, id);
+  p.OnProgramThread([&] { framed = (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; });
+  return framed;
+}
+
+// "Use defaults" loses its frame when the focus goes on to a page button; the service
+// page's first button, which the focus never reached, shows none beside a focused page
+// button.
+TEST(ProgramKeys, OnlyTheButtonEnterWouldPressShowsTheDefaultFrame) {
+  RunScenario({}, [](Program& p) {
+    ASSERT_TRUE(WaitForMachine(p));
+    VisitParameters(p);
+    for (int tabs = 0; tabs < 40 && p.FocusId() != IDC_PARAM_USE_DEFAULTS; ++tabs) p.Key(VK_TAB);
+    ASSERT_EQ(p.FocusId(), IDC_PARAM_USE_DEFAULTS);
+    EXPECT_TRUE(Framed(p, IDD_PAGE_PARAMETERS, IDC_PARAM_USE_DEFAULTS));
+    p.Key(VK_TAB);
+    EXPECT_EQ(p.FocusId(), IDC_MAIN_PARAMETERS);
+    EXPECT_FALSE(Framed(p, IDD_PAGE_PARAMETERS, IDC_PARAM_USE_DEFAULTS));
+
+    p.Click(IDD_MAIN_DIALOG, IDC_MAIN_SERVICE);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_SERVICE); }, "service page shown"));
+    p.Key(VK_TAB);
+    EXPECT_EQ(p.FocusId(), IDC_MAIN_ABOUT);
+    EXPECT_FALSE(Framed(p, IDD_PAGE_SERVICE, IDC_SERVICE_TURN_ROLLER));
+    EXPECT_FALSE(Framed(p, IDD_PAGE_SERVICE, IDC_SERVICE_EXERCISE));
   });
 }
 
