@@ -40,13 +40,8 @@ class KeysE2eTest : public ProgramUnderWindowManager {
 // the deal starts once, when the key is released, and not while it is held.
 TEST_P(KeysE2eTest, SpaceHeldOnStartDealsOneDealOnRelease) {
   StoreDealFile();
-  Process machine(Machine());
-  ASSERT_TRUE(machine.Started());
-  ASSERT_TRUE(MachineUp());
-  Process program(Program({}, m_scratch / "tavelon.txt"));
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(FindMainWindow()) << ReadFile(m_scratch / "tavelon.txt");
-  ASSERT_TRUE(PollUntil([&] { return ProgramLog().find("Device found") != std::string::npos; }, 10000));
+  StartWithMachine();
+  if (HasFatalFailure()) return;
   Settle();
   Click(IDD_MAIN_DIALOG, IDC_MAIN_DEAL_MENU);
   ASSERT_TRUE(PollUntil([&] { return !StartingWith(MachineLines(), "BARCODE").empty(); }, 10000));

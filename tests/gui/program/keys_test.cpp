@@ -5,15 +5,21 @@
 namespace program_test {
 namespace {
 
+// The parameters page shown, with the focus tabbed onto one of its controls.
+void TabOnParameters(Program& p, int id) {
+  ASSERT_TRUE(WaitForMachine(p));
+  VisitParameters(p);
+  for (int tabs = 0; tabs < 40 && p.FocusId() != id; ++tabs) p.Key(VK_TAB);
+  ASSERT_EQ(p.FocusId(), id);
+}
+
 // The machine goes while the focus is on a button of the parameters page: the page is
 // hidden for the card-distribution page, and Space then opens no chooser for the hidden
 // page (whose answer it would lose); the focus is on the shown page's button.
 TEST(ProgramKeys, APageHiddenUnderTheFocusLosesTheKeys) {
   RunScenario({}, [](Program& p) {
-    ASSERT_TRUE(WaitForMachine(p));
-    VisitParameters(p);
-    for (int tabs = 0; tabs < 40 && p.FocusId() != IDC_PARAM_SETUP_DEAL_TOOL; ++tabs) p.Key(VK_TAB);
-    ASSERT_EQ(p.FocusId(), IDC_PARAM_SETUP_DEAL_TOOL);
+    TabOnParameters(p, IDC_PARAM_SETUP_DEAL_TOOL);
+    if (::testing::Test::HasFatalFailure()) return;
     // What a chooser opened by the hidden page would take.
     p.AnswerFileDialog("/usr/bin/true");
     p.Machine().Unplug();
@@ -43,10 +49,8 @@ bool Framed(Program& p, In where, int id) {
 // button.
 TEST(ProgramKeys, OnlyTheButtonEnterWouldPressShowsTheDefaultFrame) {
   RunScenario({}, [](Program& p) {
-    ASSERT_TRUE(WaitForMachine(p));
-    VisitParameters(p);
-    for (int tabs = 0; tabs < 40 && p.FocusId() != IDC_PARAM_USE_DEFAULTS; ++tabs) p.Key(VK_TAB);
-    ASSERT_EQ(p.FocusId(), IDC_PARAM_USE_DEFAULTS);
+    TabOnParameters(p, IDC_PARAM_USE_DEFAULTS);
+    if (::testing::Test::HasFatalFailure()) return;
     EXPECT_TRUE(Framed(p, IDD_PAGE_PARAMETERS, IDC_PARAM_USE_DEFAULTS));
     p.Key(VK_TAB);
     EXPECT_EQ(p.FocusId(), IDC_MAIN_PARAMETERS);
