@@ -23,7 +23,8 @@ TEST(ProgramKeys, APageHiddenUnderTheFocusLosesTheKeys) {
     // What a chooser opened by the hidden page would take.
     p.AnswerFileDialog("/usr/bin/true");
     p.Machine().Unplug();
-    ASSERT_TRUE(p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "card distribution after the loss"));
+    ASSERT_TRUE(
+        p.WaitUntil([&] { return p.PageShown(IDD_PAGE_CARD_DISTRIBUTION); }, "card distribution after the loss"));
     p.Key(VK_SPACE);
     p.Advance(200);
     EXPECT_EQ(p.Text(IDD_PAGE_PARAMETERS, IDC_PARAM_DEAL_TOOL), "") << "the hidden page took the key";

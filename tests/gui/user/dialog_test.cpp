@@ -228,14 +228,17 @@ TEST_F(DialogTest, TheDefaultLookFollowsTheFocusButSparesOwnerDrawnButtons) {
 // default button shows one only while the focus is inside it.
 TEST_F(DialogTest, TheDefaultFrameShowsOnlyWhereEnterWouldPress) {
   HWND dialog = MakeDialog(Template({Push(1, "Page", 10, 10)}));
-  DialogTemplate page_template = Template({EditItem(3, 0, 0), Push(4, "Defaults", 0, 20)}, WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
+  DialogTemplate page_template =
+      Template({EditItem(3, 0, 0), Push(4, "Defaults", 0, 20)}, WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
   page_template.x = 80;
   HWND page = MakeDialog(page_template, dialog);
   SetFocus(GetDlgItem(dialog, 1));
   page_template.style &= ~static_cast<DWORD>(WS_VISIBLE);
   page_template.items = {Push(6, "Roller", 0, 0), Push(7, "Exercise", 0, 20, BS_DEFPUSHBUTTON | WS_TABSTOP)};
   HWND hidden = MakeDialog(page_template, dialog);
-  auto framed = [](HWND d, int id) { return (GetWindowLongA(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; };
+  auto framed = [](HWND d, int id) {
+    return (GetWindowLongA(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
 
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1)) << "the hidden page took the focus";
   EXPECT_FALSE(framed(hidden, 6));
