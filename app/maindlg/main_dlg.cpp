@@ -166,15 +166,26 @@ CZvGenericChildDialog* CMainDlg::Page(int nPage) const {
 
 void CMainDlg::ShowPage(int nPage) {
   LOG_D("Displaying %i\n", nPage);
+  const HWND focus = ::GetFocus();
+  bool focusInHiddenPage = false;
   // Hiding makes a visible page save its settings; a hidden one is not told again.
-  for (auto& [number, page] : m_Pages)
-    if (number != nPage && page->GetSafeHwnd()) page->ShowWindow(SW_HIDE);
+  for (auto& [number, page] : m_Pages) {
+    if (number == nPage || !page->GetSafeHwnd()) continue;
+    focusInHiddenPage = focusInHiddenPage || (focus && ::IsChild(page->GetSafeHwnd(), focus));
+    page->ShowWindow(SW_HIDE);
+  }
   CZvGenericChildDialog* shown = Page(nPage);
   if (shown && shown->GetSafeHwnd() && !shown->IsWindowVisible()) shown->ShowWindow(SW_SHOW);
   // The buttons check themselves only on a mouse release; whatever chose the page (a key,
   // the watch, a handed-over file), only its button looks pressed.
   for (int i = 0; i < kNavButtons; ++i)
     if (m_NavButtons[i].GetSafeHwnd()) m_NavButtons[i].SetCheck(nPage == i + kPageParameters);
+  // A page hidden under the focus gave it up to this dialog; the shown page's button takes
+  // it, where a key the operator meant for the hidden page does nothing.
+  const int shownButton = nPage - kPageParameters;
+  if (focusInHiddenPage && shownButton >= 0 && shownButton < kNavButtons && m_NavButtons[shownButton].GetSafeHwnd() &&
+      m_NavButtons[shownButton].IsWindowEnabled())
+    GotoDlgCtrl(&m_NavButtons[shownButton]);
   if (nPage == kPageCardDistribution) ForgetDealFileWaitText();
 }
 

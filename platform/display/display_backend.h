@@ -62,7 +62,8 @@ class InputSink {
   virtual void MouseButtonEvent(MouseButton button, bool down, POINT screen) = 0;
   virtual void MouseWheel(int delta, POINT screen) = 0;
   // vk is the virtual-key code; ch is the character the key gives with the current
-  // modifiers (0 when none or unknown: the window system then uses a US layout).
+  // modifiers (0 when none or unknown: the window system then uses a US layout). A held
+  // key is reported as repeated key-downs and one release when it is let go.
   virtual void Key(UINT vk, bool down, unsigned ch) = 0;
   // The desktop asks to close a top-level window (its close box, a window manager).
   virtual void CloseRequested(NativeWindow window) = 0;

@@ -3,6 +3,7 @@
 // the events were pumped before it polls again.
 #include "platform/display/x11_backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,6 +25,7 @@
 
 #include "platform/display/x11_clipboard.h"
 #include "platform/display/x11_identity.h"
+#include "platform/display/x11_key_repeat.h"
 #include "platform/display/x11_keys.h"
 
 namespace platform::display {
@@ -73,6 +75,10 @@ class X11Backend final : public Backend {
     m_net_icon = XInternAtom(display, "_NET_WM_ICON", False);
     m_class = ClassHintFor(program_invocation_short_name, std::getenv("RESOURCE_NAME"));
     m_clipboard = std::make_unique<X11Clipboard>(display);
+    // A held key then comes as repeated presses and one release, as the window system
+    // reports it; without it the server adds a release before every repeat.
+    Bool detectable = False;
+    m_detectable_repeat = XkbSetDetectableAutoRepeat(display, True, &detectable) && detectable;
     if (pipe2(m_pipe, O_CLOEXEC) != 0) m_pipe[0] = m_pipe[1] = -1;
     m_watcher = std::thread([this] { Watch(); });
   }
@@ -349,6 +355,7 @@ class X11Backend final : public Backend {
 
   void Key(XKeyEvent& key, bool down) {
     if (!m_sink) return;
+    if (!down && BeginsRepeat(key)) return;
     KeySym plain = XLookupKeysym(&key, 0);
     UINT vk = VirtualKeyOf(plain);
     if (!vk) return;
@@ -359,6 +366,22 @@ class X11Backend final : public Backend {
     // Characters with Control are worked out by the window system from the key itself.
     if (down && length == 1 && !(key.state & ControlMask)) ch = static_cast<unsigned char>(text[0]);
     m_sink->Key(vk, down, ch);
+  }
+
+  // A release that is only the first half of a repeat, on a server that reports repeats
+  // as release and press pairs (see x11_key_repeat.h): the press after it is the repeat.
+  // The server may send the press a moment after the release, so a release with nothing
+  // after it waits a little for it.
+  bool BeginsRepeat(const XKeyEvent& release) {
+    if (m_detectable_repeat) return false;
+    if (!XEventsQueued(m_display, QueuedAfterReading)) {
+      constexpr int kPairMs = 10;
+      pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+      if (poll(&connection, 1, kPairMs) <= 0 || !XEventsQueued(m_display, QueuedAfterReading)) return false;
+    }
+    XEvent next;
+    XPeekEvent(m_display, &next);
+    return IsRepeatRelease(release, next);
   }
 
   void Button(XButtonEvent& button, bool down) {
@@ -443,6 +466,7 @@ class X11Backend final : public Backend {
   Atom m_net_icon = 0;
   WindowClassHint m_class;
   InputSink* m_sink = nullptr;
+  bool m_detectable_repeat = false;
   std::set<NativeWindow> m_windows;
   std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
   std::set<NativeWindow> m_iconic;

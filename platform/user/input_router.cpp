@@ -254,7 +254,8 @@ class Router final : public display::InputSink {
     bool alt = (keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80);
     LPARAM lparam = 1 | (static_cast<LPARAM>(ch & 0xFF) << 16);
     if (alt) lparam |= 1L << 29;
-    if (was_down) lparam |= 1L << 30;
+    // Bit 30 is the key's state before: a key-down while the key is down is a repeat.
+    if (was_down || !down) lparam |= 1L << 30;
     if (!down) lparam |= 1L << 31;
     PostRaw(down ? WM_KEYDOWN : WM_KEYUP, vk, lparam);
   }

@@ -132,6 +132,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       Invalidate(w, nullptr, true, true);
     }
   }
+  // No key may reach a window the operator cannot see: a child hidden with the focus in it
+  // hands the focus to its parent. One being destroyed just lets go of it.
+  if (show_change && !w->Visible() && !top && !w->destroying && FocusInside(hwnd)) SetFocus(w->parent);
   if (show_change && !now_visible && top && GetActiveWindow() == hwnd) ActivateAfterHide(w);
   if (top && now_visible && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW)) ActivateTopLevel(hwnd, false);
   if (w->destroyed) return TRUE;

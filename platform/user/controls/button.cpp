@@ -178,7 +178,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_KEYDOWN:
-      if (wparam == VK_SPACE && !state.space_down && KindOf(hwnd) != BS_GROUPBOX) {
+      // A repeat presses nothing: a Space held since before this button had the focus must
+      // not click it on its release.
+      if (wparam == VK_SPACE && !state.space_down && !(lparam & (1L << 30)) && KindOf(hwnd) != BS_GROUPBOX) {
         state.space_down = true;
         SetPushed(hwnd, state, true);
       }

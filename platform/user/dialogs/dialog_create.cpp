@@ -169,7 +169,11 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA t, HWND pare
   HWND first = FirstTabStop(dialog);
   LRESULT focus = SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
   if (!IsWindow(dialog)) return nullptr;
-  if (focus && first && IsWindow(first)) DialogSetFocus(first);
+  // A child dialog made hidden (a page shown later) takes no focus: keys would go to a
+  // window the operator cannot see. Without the focus its buttons show no default frame.
+  bool hidden_child = child && !(t->style & WS_VISIBLE);
+  if (focus && !hidden_child && first && IsWindow(first)) DialogSetFocus(first);
+  if (hidden_child && IsWindow(dialog) && !IsChild(dialog, GetFocus())) FrameOnly(dialog, nullptr);
   if ((t->style & WS_VISIBLE) && !DialogEnded(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   return IsWindow(dialog) ? dialog : nullptr;
 }

@@ -38,5 +38,7 @@ void DialogSetFocus(HWND control);
 bool IsPushButtonCode(LRESULT code);
 // Called by the window core's SetFocus with the focus before and after.
 void DialogFocusChanged(HWND old_focus, HWND new_focus);
+// Gives `framed` alone among the dialog's push buttons the default look, none when null.
+void FrameOnly(HWND dialog, HWND framed);
 
 }  // namespace platform::user

@@ -46,6 +46,32 @@ LRESULT Erase(HWND dialog, HDC dc) {
   return 1;
 }
 
+// The dialog whose Enter the focus window gets: a dialog of its own, or the dialog it is a
+// control of.
+HWND DialogOfFocus(HWND focus) {
+  WindowPtr w = Peek(focus);
+  if (!w) return nullptr;
+  if (IsDialogWindow(*w)) return focus;
+  if (!w->IsChild()) return nullptr;
+  WindowPtr parent = Peek(w->parent);
+  return parent && IsDialogWindow(*parent) ? parent->hwnd : nullptr;
+}
+
+// The button Enter presses with that focus in the dialog: a focused push button, else the
+// dialog's default button.
+HWND FramedBy(HWND dialog, HWND focus) {
+  if (focus != dialog && IsPushButtonCode(SendMessageA(focus, WM_GETDLGCODE, 0, 0))) return focus;
+  DialogData* data = DialogOf(dialog);
+  return data && data->def_id ? GetDlgItem(dialog, data->def_id) : nullptr;
+}
+
+// The dialog whose push buttons have the look the focus gave them, for the thread whose
+// focus it is: no other dialog's button shows the default frame.
+HWND& FramingDialog() {
+  thread_local HWND dialog = nullptr;
+  return dialog;
+}
+
 // Close and Esc mean IDCANCEL, unless the dialog has a Cancel button that is disabled.
 void CloseAsCancel(HWND dialog) {
   HWND cancel = GetDlgItem(dialog, IDCANCEL);
@@ -59,17 +85,15 @@ void CloseAsCancel(HWND dialog) {
 void SetDefaultId(HWND dialog, DialogData& data, int id) {
   data.def_id = id;
   HWND focus = GetFocus();
-  DialogFocusChanged(focus, focus);
-  if (!focus || !IsChild(dialog, focus)) {
-    // Without focus in the dialog, the look follows the id alone.
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
-      if (!IsPushButtonCode(code)) continue;
-      bool is_default = GetDlgCtrlID(c) == id;
-      if (is_default != ((code & DLGC_DEFPUSHBUTTON) != 0)) {
-        SendMessageA(c, BM_SETSTYLE, is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-      }
-    }
+  if (focus && DialogOfFocus(focus) == dialog) {
+    FrameOnly(dialog, FramedBy(dialog, focus));
+  } else if (focus && TopLevelOf(focus) == TopLevelOf(dialog)) {
+    // Enter goes to the dialog the focus is in.
+    FrameOnly(dialog, nullptr);
+  } else {
+    // Without the keys in its window, the look follows the id alone: it shows where Enter
+    // goes once the window has them again.
+    FrameOnly(dialog, id ? GetDlgItem(dialog, id) : nullptr);
   }
 }
 
@@ -141,24 +165,29 @@ void DialogSetFocus(HWND control) {
   SetFocus(control);
 }
 
-// The default-button look follows the focus: a focused push button looks default; with
-// the focus elsewhere the dialog's default id does. Owner-drawn buttons are left alone.
-void DialogFocusChanged(HWND, HWND new_focus) {
-  if (!new_focus) return;
-  WindowPtr control = Peek(new_focus);
-  if (!control || !control->IsChild()) return;
-  WindowPtr dialog = Peek(control->parent);
-  if (!dialog || !IsDialogWindow(*dialog)) return;
-  DialogData& data = *static_cast<DialogData*>(dialog->dialog.get());
-  LRESULT focus_code = SendMessageA(new_focus, WM_GETDLGCODE, 0, 0);
-  bool focus_is_push = IsPushButtonCode(focus_code);
-  for (HWND c = GetWindow(dialog->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    LRESULT code = c == new_focus ? focus_code : SendMessageA(c, WM_GETDLGCODE, 0, 0);
+// Gives `framed` alone among the dialog's push buttons the default look, none when null.
+// Owner-drawn buttons are left alone.
+void FrameOnly(HWND dialog, HWND framed) {
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    LRESULT code = SendMessageA(c, WM_GETDLGCODE, 0, 0);
     if (!IsPushButtonCode(code)) continue;
-    bool should = focus_is_push ? c == new_focus : GetDlgCtrlID(c) == data.def_id;
+    bool should = c == framed;
     bool looks = (code & DLGC_DEFPUSHBUTTON) != 0;
     if (should != looks) SendMessageA(c, BM_SETSTYLE, should ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
   }
+}
+
+// The default look shows the button Enter would press: a focused push button, else the
+// default button of the dialog the focus is in. The dialog the focus leaves keeps none. With
+// no focus (a window disabled or deactivated) the looks stay, showing where Enter goes when
+// the focus comes back.
+void DialogFocusChanged(HWND, HWND new_focus) {
+  if (!new_focus) return;
+  HWND dialog = DialogOfFocus(new_focus);
+  HWND& framing = FramingDialog();
+  if (framing && framing != dialog && DialogOf(framing)) FrameOnly(framing, nullptr);
+  framing = dialog;
+  if (dialog) FrameOnly(dialog, FramedBy(dialog, new_focus));
 }
 
 }  // namespace platform::user

@@ -23,14 +23,8 @@ TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
   const std::vector<program_test::SampleDeal> deals = ReadDeals(sample);
   ASSERT_GE(deals.size(), 2u);
 
-  Process machine(Machine());
-  ASSERT_TRUE(machine.Started());
-  ASSERT_TRUE(MachineUp());
-
-  Process program(Program({}, m_scratch / "tavelon.txt"));
-  ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(FindMainWindow()) << ReadFile(m_scratch / "tavelon.txt");
-  ASSERT_TRUE(PollUntil([&] { return ProgramLog().find("Device found") != std::string::npos; }, 10000));
+  StartWithMachine();
+  if (HasFatalFailure()) return;
   Settle();
   Screenshot("start");
 
@@ -107,7 +101,7 @@ TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
     XDestroyWindow(display, cover);
     XCloseDisplay(display);
   }
-  EXPECT_FALSE(program.Ended());
+  EXPECT_FALSE(m_program->Ended());
   EXPECT_EQ(Lines(Xdotool({"search", "--name", "^Tavelon"})).size(), 1u);
 
   // "-close" ends the first instance as its close box would.
@@ -116,7 +110,7 @@ TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
     EXPECT_TRUE(closer.WaitEnded(10000));
   }
   int code = -1;
-  EXPECT_TRUE(program.WaitEnded(10000, &code));
+  EXPECT_TRUE(m_program->WaitEnded(10000, &code));
   EXPECT_EQ(code, 0);
   // Closing saved the shown page's settings among the others.
   EXPECT_FALSE(std::filesystem::is_empty(m_scratch / "settings"));

@@ -192,6 +192,16 @@ void ProgramFixture::Settle(int ms) {
   PollUntil([] { return false; }, ms);
 }
 
+void ProgramFixture::StartWithMachine() {
+  m_machine.emplace(Machine());
+  ASSERT_TRUE(m_machine->Started());
+  ASSERT_TRUE(MachineUp());
+  m_program.emplace(Program({}, m_scratch / "tavelon.txt"));
+  ASSERT_TRUE(m_program->Started());
+  ASSERT_TRUE(FindMainWindow()) << ReadFile(m_scratch / "tavelon.txt");
+  ASSERT_TRUE(PollUntil([&] { return ProgramLog().find("Device found") != std::string::npos; }, 10000));
+}
+
 // The main window as the X server shows it.
 void ProgramFixture::Screenshot(const std::string& name) const {
   Display* display = XOpenDisplay(m_display.c_str());

@@ -9,6 +9,7 @@
 // After the test framework, whose names the X headers' macros would clash with.
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -64,10 +65,16 @@ class ProgramFixture : public ::testing::Test {
   // Lets the program draw what the last input changed.
   static void Settle(int ms = 400);
   void Screenshot(const std::string& name) const;
+  // Starts the simulated machine, then the program with no arguments (its output in
+  // tavelon.txt), and waits until the program has found the machine. Both run until the
+  // test ends, unless it ends them.
+  void StartWithMachine();
 
   test_support::ScratchDir m_scratch;
   std::vector<std::string> m_env;
   Layout m_layout;
+  std::optional<Process> m_machine;
+  std::optional<Process> m_program;
   std::string m_window;
   POINT m_origin{};
   SIZE m_size{};

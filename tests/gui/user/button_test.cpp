@@ -76,6 +76,31 @@ TEST_F(ButtonTest, SpaceClicksOnRelease) {
   EXPECT_EQ(Count(WM_COMMAND, m_parent), 1);
 }
 
+// A held key repeats its key-down; a button that gets the focus while Space is held (a box
+// or page came up under it) sees only repeats and the release, and neither presses nor
+// clicks, of whatever kind it is. The button that had the focus when Space went down lost
+// its press with the focus.
+TEST_F(ButtonTest, SpaceHeldSinceBeforeTheFocusCameClicksNothing) {
+  for (DWORD kind : {BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON}) {
+    HWND first = Button(BS_PUSHBUTTON, 1, 10);
+    HWND second = Button(kind, 2, 40);
+    SetFocus(first);
+    Log().clear();
+    platform::display::headless::KeyDown(VK_SPACE);
+    platform::user::PumpPending();
+    SetFocus(second);
+    for (int repeat = 0; repeat < 3; ++repeat) platform::display::headless::KeyDown(VK_SPACE);
+    platform::user::PumpPending();
+    EXPECT_EQ(SendMessageA(second, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << kind;
+    platform::display::headless::KeyUp(VK_SPACE);
+    platform::user::PumpPending();
+    EXPECT_EQ(Count(WM_COMMAND, m_parent), 0) << kind;
+    EXPECT_EQ(SendMessageA(second, BM_GETCHECK, 0, 0), BST_UNCHECKED) << kind;
+    DestroyWindow(first);
+    DestroyWindow(second);
+  }
+}
+
 TEST_F(ButtonTest, AutomaticRadioButtonsUncheckTheirGroupOnly) {
   HWND a = Button(BS_AUTORADIOBUTTON | WS_GROUP, 1, 10);
   HWND b = Button(BS_AUTORADIOBUTTON, 2, 40);

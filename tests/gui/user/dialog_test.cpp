@@ -132,6 +132,33 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsAcrossChildDialogs) {
   EXPECT_EQ(end, 3u);
 }
 
+// Hiding a window that holds the focus hands the focus to its parent: a plain child's
+// parent keeps it; a dialog passes it on to its first tab stop. Space then presses nothing
+// on the hidden page.
+TEST_F(DialogTest, HidingAWindowWithTheFocusHandsTheFocusToItsParent) {
+  HWND top = MakeTop(0, 0, 300, 200);
+  HWND child = MakeChild(top, 1, 10, 10, 50, 20);
+  SetFocus(child);
+  ShowWindow(child, SW_HIDE);
+  EXPECT_EQ(GetFocus(), top);
+
+  HWND dialog = MakeDialog(Template({Push(1, "Pages", 10, 10)}));
+  DialogTemplate page_template = Template({Push(5, "Setup", 0, 0)}, WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
+  page_template.x = 80;
+  HWND page = MakeDialog(page_template, dialog);
+  SetFocus(GetDlgItem(page, 5));
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1));
+  SetHook([](HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    *result = TRUE;
+    return message == WM_COMMAND;
+  });
+  Log().clear();
+  Press(VK_SPACE);
+  EXPECT_EQ(Count(WM_COMMAND, page), 0);
+  EXPECT_EQ(Count(WM_COMMAND, dialog), 1) << "the key went to the visible button";
+}
+
 TEST_F(DialogTest, ArrowsMoveWithinAGroupAndCheckAutomaticRadioButtons) {
   HWND dialog = MakeDialog(Template({Radio(10, "A", 10, WS_GROUP | WS_TABSTOP), Radio(11, "B", 22), Radio(12, "C", 34),
                                      Push(IDOK, "OK", 100, 80, BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP)}));
@@ -193,6 +220,57 @@ TEST_F(DialogTest, TheDefaultLookFollowsTheFocusButSparesOwnerDrawnButtons) {
   EXPECT_EQ(kind(9), BS_OWNERDRAW);
   EXPECT_EQ(kind(IDOK), BS_DEFPUSHBUTTON);
   EXPECT_EQ(kind(8), BS_PUSHBUTTON);
+}
+
+// Pages in a dialog, as a program with a button per page has them: a button shows the
+// default frame only while Enter would press it. A page made hidden takes no focus and
+// frames nothing; the page the focus leaves for a button outside it keeps no frame, and its
+// default button shows one only while the focus is inside it.
+TEST_F(DialogTest, TheDefaultFrameShowsOnlyWhereEnterWouldPress) {
+  HWND dialog = MakeDialog(Template({Push(1, "Page", 10, 10)}));
+  DialogTemplate page_template =
+      Template({EditItem(3, 0, 0), Push(4, "Defaults", 0, 20)}, WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
+  page_template.x = 80;
+  HWND page = MakeDialog(page_template, dialog);
+  SetFocus(GetDlgItem(dialog, 1));
+  page_template.style &= ~static_cast<DWORD>(WS_VISIBLE);
+  page_template.items = {Push(6, "Roller", 0, 0), Push(7, "Exercise", 0, 20, BS_DEFPUSHBUTTON | WS_TABSTOP)};
+  HWND hidden = MakeDialog(page_template, dialog);
+  auto framed = [](HWND d, int id) {
+    return (GetWindowLongA(GetDlgItem(d, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1)) << "the hidden page took the focus";
+  EXPECT_FALSE(framed(hidden, 6));
+  EXPECT_FALSE(framed(hidden, 7)) << "a default button framed without the focus in its page";
+  EXPECT_EQ(SendMessageA(hidden, DM_GETDEFID, 0, 0), MAKELONG(7, DC_HASDEFID));
+
+  SetFocus(GetDlgItem(page, 3));
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(page, 4));
+  EXPECT_TRUE(framed(page, 4));
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1));
+  EXPECT_TRUE(framed(dialog, 1));
+  EXPECT_FALSE(framed(page, 4)) << "the page the focus left kept its frame";
+
+  // The page's default button, set while the focus is outside the page, shows once the
+  // focus is in the page, on a control that is no push button.
+  SendMessageA(page, DM_SETDEFID, 4, 0);
+  EXPECT_FALSE(framed(page, 4));
+  SetFocus(GetDlgItem(page, 3));
+  EXPECT_TRUE(framed(page, 4));
+  EXPECT_FALSE(framed(dialog, 1));
+
+  ShowWindow(page, SW_HIDE);
+  ShowWindow(hidden, SW_SHOW);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1));
+  EXPECT_FALSE(framed(page, 4));
+  EXPECT_FALSE(framed(hidden, 7));
+  Press(VK_TAB);
+  EXPECT_EQ(GetFocus(), GetDlgItem(hidden, 6));
+  EXPECT_TRUE(framed(hidden, 6));
+  EXPECT_FALSE(framed(hidden, 7));
 }
 
 TEST_F(DialogTest, MnemonicsClickButtonsAndLabelsFocusTheirControl) {
