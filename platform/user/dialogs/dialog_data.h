@@ -38,5 +38,8 @@ void DialogSetFocus(HWND control);
 bool IsPushButtonCode(LRESULT code);
 // Called by the window core's SetFocus with the focus before and after.
 void DialogFocusChanged(HWND old_focus, HWND new_focus);
+// Called by the window core's EnableWindow with the control whose focus a disabling takes:
+// its top-level dialog gives it back when it is active again.
+void DialogKeepFocus(HWND control);
 
 }  // namespace platform::user
