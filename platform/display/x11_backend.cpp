@@ -27,6 +27,7 @@
 #include "platform/display/x11_identity.h"
 #include "platform/display/x11_key_repeat.h"
 #include "platform/display/x11_keys.h"
+#include "platform/display/x11_places.h"
 
 namespace platform::display {
 namespace {
@@ -65,6 +66,7 @@ class X11Backend final : public Backend {
     XSetErrorHandler(IgnoreError);
     m_screen = DefaultScreen(display);
     m_root = RootWindow(display, m_screen);
+    m_places = WindowPlaces(m_root);
     m_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
     m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     m_net_name = XInternAtom(display, "_NET_WM_NAME", False);
@@ -132,6 +134,7 @@ class X11Backend final : public Backend {
     XSetWMNormalHints(m_display, window, &size);
     m_windows.insert(window);
     m_hidden.insert(window);  // created unmapped
+    m_places.Add(window, POINT{info.rect.left, info.rect.top});
     if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
     Identify(window);
     SetTitle(window, info.title);
@@ -142,6 +145,7 @@ class X11Backend final : public Backend {
   void DestroyTopLevel(NativeWindow window) override {
     if (!m_windows.erase(window)) return;
     m_hidden.erase(window);
+    m_places.Remove(window);
     m_iconic.erase(window);
     XDestroyWindow(m_display, window);
     Flush();
@@ -173,6 +177,7 @@ class X11Backend final : public Backend {
 
   void MoveTopLevel(NativeWindow window, const RECT& screen) override {
     if (!m_windows.count(window)) return;
+    m_places.Requested(window, POINT{screen.left, screen.top}, NextRequest(m_display));
     XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(std::max<LONG>(screen.right - screen.left, 1)),
                       static_cast<unsigned>(std::max<LONG>(screen.bottom - screen.top, 1)));
     Flush();
@@ -422,6 +427,7 @@ class X11Backend final : public Backend {
       case FocusIn: m_sink->FocusChanged(window, true); break;
       case FocusOut: m_sink->FocusChanged(window, false); break;
       case ConfigureNotify: Configured(event.xconfigure); break;
+      case ReparentNotify: Reparented(event.xreparent); break;
       case UnmapNotify:
         // An unmap we did not ask for is the window manager iconifying the window.
         if (m_windows.count(window) && !m_hidden.count(window) && m_iconic.insert(window).second) {
@@ -440,17 +446,20 @@ class X11Backend final : public Backend {
     }
   }
 
+  // A window's place follows its events in their order (see x11_places.h): the server's
+  // state now may be ahead of them.
   void Configured(XConfigureEvent& configure) {
     if (!m_windows.count(configure.window)) return;
-    int x = configure.x;
-    int y = configure.y;
-    if (!configure.send_event) {
-      // A real event gives the position in the parent, which a window manager may have
-      // put around the window; the root coordinates are what counts.
-      ::Window child;
-      XTranslateCoordinates(m_display, configure.window, m_root, 0, 0, &x, &y, &child);
-    }
-    m_sink->Moved(configure.window, POINT{x, y});
+    std::optional<POINT> at =
+        m_places.Configured(configure.window, POINT{configure.x, configure.y}, configure.send_event != 0, configure.serial);
+    if (at) m_sink->Moved(configure.window, *at);
+  }
+
+  // A window manager put the window in a frame, or gave it back to the root.
+  void Reparented(XReparentEvent& reparent) {
+    if (!m_windows.count(reparent.window)) return;
+    std::optional<POINT> at = m_places.Reparented(reparent.window, reparent.parent, POINT{reparent.x, reparent.y}, reparent.serial);
+    if (at) m_sink->Moved(reparent.window, *at);
   }
 
   Display* m_display;
@@ -470,6 +479,7 @@ class X11Backend final : public Backend {
   std::set<NativeWindow> m_windows;
   std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
   std::set<NativeWindow> m_iconic;
+  WindowPlaces m_places;
   std::map<PointerShape, Cursor> m_cursors;
   PointerShape m_cursor = PointerShape::Arrow;
   std::unique_ptr<X11Clipboard> m_clipboard;

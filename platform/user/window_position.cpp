@@ -15,6 +15,11 @@
 #define SWP_NOCLIENTMOVE 0x1000
 
 namespace platform::user {
+
+// The dialog manager keeps the control that loses the focus to a disabling, for when its
+// dialog is active again (a weak reference, as DialogFocusChanged in focus.cpp).
+void DialogKeepFocus(HWND control) __attribute__((weak));
+
 namespace {
 
 bool IsTopmost(HWND hwnd) {
@@ -206,13 +211,23 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (static_cast<bool>(enable) == !was_disabled) return was_disabled ? TRUE : FALSE;
   if (!enable) {
     SendMessageA(hwnd, WM_CANCELMODE, 0, 0);
-    if (FocusInside(hwnd)) SetFocus(nullptr);
+    if (FocusInside(hwnd)) {
+      // A window disabled for a box gets back the control that had the focus when the box
+      // closes, as does a dialog whose focused button was disabled while it worked.
+      if (&DialogKeepFocus) DialogKeepFocus(GetFocus());
+      SetFocus(nullptr);
+    }
     if (GetCapture() && IsAncestor(hwnd, GetCapture())) ReleaseCapture();
     w->style |= WS_DISABLED;
   } else {
     w->style &= ~static_cast<DWORD>(WS_DISABLED);
   }
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  // Enabled again while still active (its box never took the activation, or the box was
+  // another program's): it takes the focus back as an activation would give it.
+  if (enable && !w->destroyed && IsTopLevel(*w) && !(w->style & WS_MINIMIZE) && GetActiveWindow() == hwnd && !GetFocus()) {
+    SetFocus(hwnd);
+  }
   return was_disabled ? TRUE : FALSE;
 }
 

@@ -40,5 +40,8 @@ bool IsPushButtonCode(LRESULT code);
 void DialogFocusChanged(HWND old_focus, HWND new_focus);
 // Gives `framed` alone among the dialog's push buttons the default look, none when null.
 void FrameOnly(HWND dialog, HWND framed);
+// Called by the window core's EnableWindow with the control whose focus a disabling takes:
+// its top-level dialog gives it back when it is active again.
+void DialogKeepFocus(HWND control);
 
 }  // namespace platform::user

@@ -25,16 +25,28 @@ bool ResultIsDirect(UINT message) {
 
 bool Usable(HWND control) { return control && IsWindow(control) && IsWindowVisible(control) && IsWindowEnabled(control); }
 
-void SaveFocus(HWND dialog, DialogData& data) {
-  HWND focus = GetFocus();
-  if (focus && IsChild(dialog, focus)) data.saved_focus = focus;
+void KeepFocus(HWND dialog, DialogData& data, HWND control) {
+  if (control && IsChild(dialog, control)) data.saved_focus = control;
+}
+
+void SaveFocus(HWND dialog, DialogData& data) { KeepFocus(dialog, data, GetFocus()); }
+
+// The control that had the focus; when it can no longer take it (disabled meanwhile), the
+// first one of its own dialog (a page) that can, rather than one elsewhere in the window.
+HWND FocusToRestore(HWND dialog, const DialogData& data) {
+  HWND saved = data.saved_focus;
+  if (saved && IsChild(dialog, saved)) {
+    if (Usable(saved)) return saved;
+    HWND first_near = GetNextDlgTabItem(GetParent(saved), nullptr, FALSE);
+    if (Usable(first_near)) return first_near;
+  }
+  return GetNextDlgTabItem(dialog, nullptr, FALSE);
 }
 
 void RestoreFocus(HWND dialog, DialogData& data) {
   HWND focus = GetFocus();
   if (focus && IsChild(dialog, focus)) return;
-  HWND target = Usable(data.saved_focus) && IsChild(dialog, data.saved_focus) ? data.saved_focus : GetNextDlgTabItem(dialog, nullptr, FALSE);
-  if (target) DialogSetFocus(target);
+  if (HWND target = FocusToRestore(dialog, data)) DialogSetFocus(target);
 }
 
 LRESULT Erase(HWND dialog, HDC dc) {
@@ -163,6 +175,11 @@ HWND NavigationRoot(HWND dialog) {
 void DialogSetFocus(HWND control) {
   if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
   SetFocus(control);
+}
+
+void DialogKeepFocus(HWND control) {
+  WindowPtr top = Peek(TopLevelOf(control));
+  if (top && IsDialogWindow(*top)) KeepFocus(top->hwnd, *static_cast<DialogData*>(top->dialog.get()), control);
 }
 
 // Gives `framed` alone among the dialog's push buttons the default look, none when null.

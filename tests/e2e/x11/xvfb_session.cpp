@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "support/find_program.h"
@@ -46,6 +47,30 @@ bool Managed(const std::string& display_name) {
   bool managed = XGetSelectionOwner(display, selection) != None;
   XCloseDisplay(display);
   return managed;
+}
+
+// True once the window manager puts a window mapped now in a frame: holding the manager
+// selection, it may still be starting and drop what was asked of it meanwhile.
+bool Frames(const std::string& display_name) {
+  ::Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display, probe);
+  XSync(display, False);
+  bool framed = false;
+  for (int i = 0; i < 50 && !framed; ++i) {
+    Window root_return = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, probe, &root_return, &parent, &children, &count)) framed = parent != root;
+    if (children) XFree(children);
+    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return framed;
 }
 
 }  // namespace
@@ -106,6 +131,13 @@ bool XvfbSession::StartWindowManager(WindowManager manager, std::string* reason)
     *reason = "openbox is not installed";
     return false;
   }
+  // A connection held while openbox starts: the server's socket is there before it takes
+  // connections, and a server whose last client leaves resets, refusing new ones meanwhile.
+  std::unique_ptr<::Display, int (*)(::Display*)> holding(XOpenDisplay(m_display.c_str()), XCloseDisplay);
+  for (int i = 0; i < 100 && !holding; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holding.reset(XOpenDisplay(m_display.c_str()));
+  }
   // No session manager to talk to, and only the defaults of its configuration.
   m_manager_pid = Spawn({openbox, "--sm-disable"}, m_display);
   for (int i = 0; m_manager_pid && i < 200; ++i) {
@@ -114,7 +146,7 @@ bool XvfbSession::StartWindowManager(WindowManager manager, std::string* reason)
       m_manager_pid = 0;
       break;
     }
-    if (Managed(m_display)) return true;
+    if (Managed(m_display) && Frames(m_display)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   *reason = "openbox did not come up";

@@ -63,6 +63,25 @@ TEST_F(DialogTest, EscapeInTheModalDialogCancels) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+// The page's control that had the focus has it again when a modal dialog over its window
+// closes.
+TEST_F(DialogTest, AModalDialogGivesTheFocusBackToTheControlThatHadIt) {
+  CDialog host;
+  ASSERT_TRUE(host.Create(kHostTemplate));
+  host.ShowWindow(SW_SHOW);
+  CDialog page;
+  ASSERT_TRUE(page.Create(kPageTemplate, &host));
+  page.ShowWindow(SW_SHOW);
+  HWND check = ::GetDlgItem(page.m_hWnd, kCheck);
+  ::SetFocus(check);
+  ASSERT_EQ(::GetFocus(), check);
+  IdleDialog dialog;
+  dialog.m_pParentWnd = &host;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(::GetActiveWindow(), host.m_hWnd);
+  EXPECT_EQ(::GetFocus(), check);
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {
   CDialog dialog(999);
   EXPECT_EQ(dialog.DoModal(), -1);

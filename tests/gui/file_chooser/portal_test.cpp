@@ -170,6 +170,7 @@ TEST_F(PortalTest, TheProgramRunsOnWhileTheDesktopsDialogIsUp) {
     if (Events().ticks == 3) portal->Respond(0, {FileUri(path)});
   };
   SetTimer(Owner(), 1, 20, nullptr);
+  ASSERT_EQ(GetFocus(), Owner());
   std::string chosen;
   EXPECT_EQ(RunOpen(&chosen), IDOK);
   EXPECT_EQ(chosen, path);
@@ -177,6 +178,9 @@ TEST_F(PortalTest, TheProgramRunsOnWhileTheDesktopsDialogIsUp) {
   EXPECT_GE(Events().paints, 1);
   EXPECT_FALSE(owner_enabled_meanwhile);
   EXPECT_TRUE(IsWindowEnabled(Owner()));
+  // Active all along, the owner takes the keys again.
+  EXPECT_EQ(GetActiveWindow(), Owner());
+  EXPECT_EQ(GetFocus(), Owner());
 }
 
 // 1 is the Cancel button; 2 is what the desktop answers for Escape or the close box, an
