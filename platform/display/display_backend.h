@@ -66,8 +66,14 @@ class InputSink {
   virtual void Key(UINT vk, bool down, unsigned ch) = 0;
   // The desktop asks to close a top-level window (its close box, a window manager).
   virtual void CloseRequested(NativeWindow window) = 0;
-  // The desktop gave or took the keyboard focus of a top-level window.
+  // The desktop gave the keyboard focus to a top-level window, or took it away from the
+  // program (focused false: to another program; a move between two windows of the program
+  // is reported as the gain alone).
   virtual void FocusChanged(NativeWindow window, bool focused) = 0;
+  // The keys held now, as virtual-key codes, read from the desktop when the focus comes to
+  // the program (keys pressed or released while another program had them); every other
+  // key is up.
+  virtual void KeysHeld(const std::vector<UINT>& keys) = 0;
   // The desktop moved a top-level window (screen coordinates of its top-left corner).
   virtual void Moved(NativeWindow window, POINT screen) = 0;
   // Part of a top-level window (window coordinates) must be shown again.
@@ -111,6 +117,9 @@ class Backend {
   virtual void Raise(const std::vector<NativeWindow>& windows) = 0;
   // Iconifies a shown window on the desktop, or brings an iconified one back.
   virtual void MinimizeTopLevel(NativeWindow window, bool minimized) = 0;
+  // Asks the desktop to point the user to a window that the program activated while
+  // another program has the keys (its task-bar entry flashes), instead of taking them.
+  virtual void RequestAttention(NativeWindow window) = 0;
   // Shows the dirty part (window coordinates) of the window's pixels.
   virtual void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) = 0;
   virtual void SetPointerShape(PointerShape shape) = 0;

@@ -116,12 +116,23 @@ void RequestMinimized(NativeWindow window, bool minimized) {
   if (InputSink* sink = Sink()) sink->MinimizedChanged(window, minimized);
 }
 
+void FocusLost(NativeWindow window) {
+  if (InputSink* sink = Sink()) sink->FocusChanged(window, false);
+}
+
+void FocusGained(NativeWindow window, const std::vector<UINT>& held) {
+  InputSink* sink = Sink();
+  if (!sink) return;
+  sink->FocusChanged(window, true);
+  sink->KeysHeld(held);
+}
+
 std::vector<TopLevelState> TopLevels() {
   std::vector<TopLevelState> result;
   const HeadlessBackend& backend = Backend();
   for (NativeWindow id : backend.Stacking()) {
     const auto& shown = backend.Windows().at(id);
-    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title, shown.icons});
+    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title, shown.icons, shown.attention});
   }
   return result;
 }

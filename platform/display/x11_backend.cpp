@@ -3,6 +3,7 @@
 // the events were pumped before it polls again.
 #include "platform/display/x11_backend.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,6 +72,8 @@ class X11Backend final : public Backend {
     m_active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     m_net_pid = XInternAtom(display, "_NET_WM_PID", False);
     m_net_icon = XInternAtom(display, "_NET_WM_ICON", False);
+    m_net_state = XInternAtom(display, "_NET_WM_STATE", False);
+    m_net_attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     m_class = ClassHintFor(program_invocation_short_name, std::getenv("RESOURCE_NAME"));
     m_clipboard = std::make_unique<X11Clipboard>(display);
     if (pipe2(m_pipe, O_CLOEXEC) != 0) m_pipe[0] = m_pipe[1] = -1;
@@ -105,7 +108,7 @@ class X11Backend final : public Backend {
   NativeWindow CreateTopLevel(const TopLevelInfo& info) override {
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
+                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask | KeymapStateMask;
     attributes.override_redirect = info.popup ? True : False;
     attributes.background_pixel = BlackPixel(m_display, m_screen);
     attributes.cursor = CursorFor(m_cursor);
@@ -206,6 +209,20 @@ class X11Backend final : public Backend {
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
       XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     }
+    Flush();
+  }
+
+  void RequestAttention(NativeWindow window) override {
+    if (!m_windows.count(window)) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_net_state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(m_net_attention);
+    event.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Flush();
   }
 
@@ -397,7 +414,8 @@ class X11Backend final : public Backend {
         if (event.xcrossing.mode == NotifyNormal) m_sink->MouseMove(RootPoint(event.xcrossing.x_root, event.xcrossing.y_root));
         break;
       case FocusIn: m_sink->FocusChanged(window, true); break;
-      case FocusOut: m_sink->FocusChanged(window, false); break;
+      case FocusOut: FocusLeft(event.xfocus); break;
+      case KeymapNotify: KeysHeld(event.xkeymap); break;
       case ConfigureNotify: Configured(event.xconfigure); break;
       case UnmapNotify:
         // An unmap we did not ask for is the window manager iconifying the window.
@@ -430,6 +448,33 @@ class X11Backend final : public Backend {
     m_sink->Moved(configure.window, POINT{x, y});
   }
 
+  // The focus left a window of ours. Only when it went to another program has the program
+  // lost it: a move between two of our windows (a box opening or closing) gives a FocusOut
+  // too, and a grab (the window manager's window switcher or window menu) takes the keys
+  // only while it lasts. The server's focus now also covers a focus the program asked for
+  // after this event.
+  void FocusLeft(const XFocusChangeEvent& focus) {
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &now, &revert);
+    if (m_windows.count(now)) return;
+    m_sink->FocusChanged(focus.window, false);
+  }
+
+  // The key state that follows each FocusIn: keys pressed or released while another
+  // program (or the window manager's grab) had them are never reported as key events.
+  void KeysHeld(const XKeymapEvent& keymap) {
+    std::vector<UINT> held;
+    for (int code = 8; code < 256; ++code) {
+      if (!(keymap.key_vector[code / 8] & (1 << (code % 8)))) continue;
+      UINT vk = VirtualKeyOf(XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(code), 0, 0));
+      if (vk) held.push_back(vk);
+    }
+    m_sink->KeysHeld(held);
+  }
+
   Display* m_display;
   int m_screen = 0;
   ::Window m_root = 0;
@@ -441,6 +486,8 @@ class X11Backend final : public Backend {
   Atom m_active = 0;
   Atom m_net_pid = 0;
   Atom m_net_icon = 0;
+  Atom m_net_state = 0;
+  Atom m_net_attention = 0;
   WindowClassHint m_class;
   InputSink* m_sink = nullptr;
   std::set<NativeWindow> m_windows;

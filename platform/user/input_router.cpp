@@ -136,11 +136,11 @@ void Blocked(HWND top) {
 // click itself is kept.
 bool Activate(const Hit& hit, UINT message) {
   HWND top = TopLevelOf(hit.hwnd);
-  if (!top || top == Input().active) return true;
+  if (!top || DrawnActive(top)) return true;
   LRESULT answer = SendMessageA(hit.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                 MAKELONG(static_cast<WORD>(hit.code), static_cast<WORD>(message)));
   if (answer == MA_NOACTIVATE || answer == 4 /* MA_NOACTIVATEANDEAT */) return answer == MA_NOACTIVATE;
-  ActivateTopLevel(top, true);
+  BringForward(top, true);  // also when the program activated it while another program had the keys
   return answer != 2;  // MA_ACTIVATEANDEAT
 }
 
@@ -213,6 +213,18 @@ bool ResolveKey(MSG* msg) {
   return true;
 }
 
+// The window system keeps one code for the two keys of a kind.
+UINT GenericKey(UINT vk) {
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) return VK_SHIFT;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) return VK_CONTROL;
+  if (vk == VK_LMENU || vk == VK_RMENU) return VK_MENU;
+  return vk & 0xFF;
+}
+
+bool IsMouseButtonKey(UINT vk) { return vk >= VK_LBUTTON && vk <= 0x06 /* VK_XBUTTON2 */; }
+
+void SetHeld(BYTE& state, bool held) { state = static_cast<BYTE>(held ? (state | 0x80) : (state & ~0x80)); }
+
 // Raw input goes to the queue of the thread that shows the windows.
 std::weak_ptr<ThreadQueue>& InputQueue() {
   static std::weak_ptr<ThreadQueue> queue;
@@ -243,10 +255,7 @@ class Router final : public display::InputSink {
   }
 
   void Key(UINT vk, bool down, unsigned ch) override {
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT) vk = VK_SHIFT;
-    if (vk == VK_LCONTROL || vk == VK_RCONTROL) vk = VK_CONTROL;
-    if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;
-    vk &= 0xFF;
+    vk = GenericKey(vk);
     auto& keys = AsyncKeys();
     bool was_down = (keys[vk] & 0x80) != 0;
     if (down && !was_down) keys[vk] ^= 0x01;
@@ -265,13 +274,33 @@ class Router final : public display::InputSink {
 
   void FocusChanged(display::NativeWindow window, bool focused) override {
     HWND top = WindowOfNative(window);
-    if (!top || !focused) return;
+    if (!top) return;
+    if (!focused) {
+      DesktopFocusLost();
+      return;
+    }
+    DesktopFocusBack();
     SyncClipboardFromDesktop();  // another program may have set it meanwhile
     WindowPtr w = Peek(top);
     if (w && w->Enabled()) {
       ActivateTopLevel(top, false);
     } else if (w) {
       HandToBox(top, false);
+    }
+  }
+
+  // Keys released while another program had them are released here too, with no key-up
+  // message (nobody saw them go down); keys held now are down for the key state, so that a
+  // modifier held before the switch away does not turn every key into a system key.
+  void KeysHeld(const std::vector<UINT>& keys) override {
+    std::array<bool, 256> held{};
+    for (UINT vk : keys) held[GenericKey(vk)] = true;
+    auto& async = AsyncKeys();
+    std::shared_ptr<ThreadQueue> queue = InputQueue().lock();
+    for (UINT vk = 0; vk < held.size(); ++vk) {
+      if (IsMouseButtonKey(vk)) continue;
+      SetHeld(async[vk], held[vk]);
+      if (queue) SetHeld(queue->key_state[vk], held[vk]);
     }
   }
 

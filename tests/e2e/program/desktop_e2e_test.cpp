@@ -1,0 +1,118 @@
+// The program among other programs, with no window manager and under one: switching to
+// another program and back (keys and captions).
+#include "app/resources/resource.h"
+#include "program_fixture.h"
+
+// After the test framework, whose names the X headers' macros would clash with.
+#include <X11/Xutil.h>
+
+namespace program_e2e {
+namespace {
+
+class DesktopE2eTest : public ProgramUnderWindowManager {
+ protected:
+  void SetUp() override {
+    ProgramUnderWindowManager::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_x = XOpenDisplay(DisplayName().c_str());
+    ASSERT_NE(m_x, nullptr);
+    // A window of the program may go away between a look-up and a question about it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+
+  void TearDown() override {
+    if (m_other) XDestroyWindow(m_x, m_other);
+    if (m_x) XCloseDisplay(m_x);
+  }
+
+  bool UnderOpenbox() const { return GetParam() == e2e::WindowManager::Openbox; }
+
+  // Starts the program and opens a box over its main window ("Please confirm").
+  Window StartWithBox(Process& program) {
+    if (!program.Started() || !FindMainWindow()) return 0;
+    Settle();
+    Click(IDD_MAIN_DIALOG, IDC_MAIN_PARAMETERS);
+    Settle();
+    Click(IDD_PAGE_PARAMETERS, IDC_PARAM_USE_DEFAULTS);
+    return FindShownWindow("^Please confirm$");
+  }
+
+  // Another program's window, shown in a corner clear of the program's windows.
+  Window ShowOtherProgram() {
+    m_other = XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 880, 620, 120, 120, 0, 0, 0);
+    XStoreName(m_x, m_other, "Another program");
+    XMapRaised(m_x, m_other);
+    XSync(m_x, False);
+    PollUntil([&] { return Viewable(m_other); }, 5000);  // a window manager maps it in its own time
+    return m_other;
+  }
+
+  bool Viewable(Window w) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(m_x, w, &attributes) && attributes.map_state == IsViewable;
+  }
+
+  void Focus(Window w) {
+    XSetInputFocus(m_x, w, RevertToParent, CurrentTime);
+    XSync(m_x, False);
+  }
+
+  bool Focused(Window w, int ms = 5000) const { return PollUntil([&] { return FocusedWindow(m_x) == w; }, ms); }
+
+  // A row of a window's caption bar as the screen shows it.
+  std::vector<unsigned long> CaptionRow(Window w) const {
+    std::vector<unsigned long> row;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_x, w, &attributes)) return row;
+    POINT origin = Origin(w);
+    XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), static_cast<int>(origin.x), static_cast<int>(origin.y) + 10,
+                              static_cast<unsigned>(attributes.width), 1, AllPlanes, ZPixmap);
+    if (!image) return row;
+    for (int x = 0; x < attributes.width; ++x) row.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return row;
+  }
+
+  Display* m_x = nullptr;
+  Window m_other = 0;
+};
+
+// Alt goes down in the program, which then loses the keys to another program (the window
+// manager's Alt+Tab, or a focus set from outside), where Alt comes up. Meanwhile the box is
+// drawn inactive; back in it, it is drawn active and Esc is Esc again, not Alt+Esc.
+TEST_P(DesktopE2eTest, KeysActAsTypedAfterSwitchingToAnotherProgramAndBack) {
+  Process program(Program({}, m_scratch / "tavelon.txt"));
+  const Window box = StartWithBox(program);
+  ASSERT_NE(box, 0u) << ReadFile(m_scratch / "tavelon.txt");
+  const Window other = ShowOtherProgram();
+  Focus(box);
+  ASSERT_TRUE(Focused(box));
+  Settle(200);
+  const std::vector<unsigned long> active = CaptionRow(box);
+
+  Xdotool({"keydown", "alt"});
+  if (UnderOpenbox()) {
+    Xdotool({"key", "Tab"});
+    Xdotool({"keyup", "alt"});
+  } else {
+    Focus(other);
+    Xdotool({"keyup", "alt"});
+  }
+  ASSERT_TRUE(Focused(other));
+  EXPECT_TRUE(PollUntil([&] { return CaptionRow(box) != active; }, 5000)) << "the box is drawn inactive";
+
+  if (UnderOpenbox()) {
+    Xdotool({"key", "alt+Tab"});
+  } else {
+    Focus(box);
+  }
+  ASSERT_TRUE(Focused(box));
+  EXPECT_TRUE(PollUntil([&] { return CaptionRow(box) == active; }, 5000)) << "the box is drawn active again";
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(PollUntil([&] { return !Viewable(box); }, 5000)) << "Esc closed the box";
+}
+
+PROGRAM_TEST_UNDER_EACH_WINDOW_MANAGER(DesktopE2eTest);
+
+}  // namespace
+}  // namespace program_e2e

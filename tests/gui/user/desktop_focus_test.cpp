@@ -1,0 +1,133 @@
+// The program among other programs on the desktop: losing the keys to another program
+// deactivates it and keeps the focus in memory, the key state is read again when the keys
+// come back, and a window the program activates meanwhile waits for the user.
+#include "user_fixture.h"
+
+namespace user_test {
+namespace {
+
+namespace headless = platform::display::headless;
+using platform::display::NativeWindow;
+using platform::user::DialogItem;
+
+constexpr int kEdit = 1201;
+
+class DesktopFocusTest : public UserTest {
+ protected:
+  void TearDown() override {
+    // The next test starts with the keys in the program.
+    if (m_main && IsWindow(m_main)) headless::FocusGained(Native(m_main));
+    UserTest::TearDown();
+  }
+
+  // A dialog with an edit field, focused.
+  HWND MakeMain() {
+    m_main = MakeDialog(Template({DialogItem{"Edit", "", kEdit, WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 80, 12}}));
+    SetFocus(GetDlgItem(m_main, kEdit));
+    return m_main;
+  }
+
+  static NativeWindow Native(HWND top) { return platform::user::NativeOfWindow(top); }
+
+  // A pixel of the caption bar, clear of the title and the close box.
+  static std::uint32_t CaptionPixel(HWND top) {
+    platform::user::Pixels pixels = platform::user::CaptureWindow(top, false);
+    return pixels.At(pixels.width * 2 / 3, 10) & 0xFFFFFF;
+  }
+  // A system colour as the window's pixels hold it.
+  static std::uint32_t Colour(int index) {
+    COLORREF c = GetSysColor(index);
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  }
+
+  static void Pump() { platform::user::PumpPending(); }
+
+  HWND m_main = nullptr;
+};
+
+std::vector<std::pair<UINT, WPARAM>> ActivationMessages(HWND hwnd) {
+  std::vector<std::pair<UINT, WPARAM>> out;
+  for (const Seen& s : Log()) {
+    bool activation = s.message == WM_NCACTIVATE || s.message == WM_ACTIVATE || s.message == WM_ACTIVATEAPP;
+    if (s.hwnd == hwnd && activation) out.emplace_back(s.message, LOWORD(s.wparam));
+  }
+  return out;
+}
+
+TEST_F(DesktopFocusTest, LosingTheKeysDeactivatesAndGettingThemBackRestoresTheFocus) {
+  HWND main = MakeMain();
+  HWND edit = GetDlgItem(main, kEdit);
+  ASSERT_EQ(CaptionPixel(main), Colour(COLOR_ACTIVECAPTION));
+  Log().clear();
+  headless::FocusLost(Native(main));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(ActivationMessages(main), (std::vector<std::pair<UINT, WPARAM>>{
+                                           {WM_NCACTIVATE, FALSE}, {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, FALSE}}));
+  EXPECT_EQ(CaptionPixel(main), Colour(COLOR_INACTIVECAPTION));
+
+  Log().clear();
+  headless::FocusGained(Native(main));
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetFocus(), edit) << "the dialog's focus came back";
+  EXPECT_EQ(ActivationMessages(main), (std::vector<std::pair<UINT, WPARAM>>{
+                                           {WM_ACTIVATEAPP, TRUE}, {WM_NCACTIVATE, TRUE}, {WM_ACTIVATE, WA_ACTIVE}}));
+  EXPECT_EQ(CaptionPixel(main), Colour(COLOR_ACTIVECAPTION));
+}
+
+// Alt went down in the program and came up in another program (a window manager's switch):
+// back in the program, typing gives characters again, not system keys.
+TEST_F(DesktopFocusTest, KeysReleasedWhileAnotherProgramHadThemAreUpWhenTheKeysComeBack) {
+  HWND main = MakeMain();
+  HWND edit = GetDlgItem(main, kEdit);
+  headless::KeyDown(VK_MENU);
+  Pump();
+  headless::FocusLost(Native(main));
+  headless::FocusGained(Native(main), {VK_LSHIFT});
+  Pump();
+  EXPECT_FALSE(GetAsyncKeyState(VK_MENU) & 0x8000);
+  EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "a key held when the keys came back is down";
+  EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+  headless::FocusLost(Native(main));
+  headless::FocusGained(Native(main));
+  Pump();
+  Log().clear();
+  headless::Type("5");
+  Pump();
+  char text[16] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "5");
+  EXPECT_EQ(Count(WM_SYSCOMMAND), 0);
+}
+
+// Another program has the keys (the window is minimised, say) when the program opens a box:
+// the box does not take them, is drawn inactive and asks the desktop for attention; it
+// shows active, with its focus, once the user comes back to the program.
+TEST_F(DesktopFocusTest, ABoxOpenedWhileAnotherProgramHasTheKeysWaitsForTheUser) {
+  HWND main = MakeMain();
+  headless::FocusLost(Native(main));
+  headless::RequestMinimized(Native(main), true);
+  Pump();
+  EnableWindow(main, FALSE);  // as a modal box does
+  HWND box = MakeDialog(Template({DialogItem{"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 50, 14}}), main);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetActiveWindow(), box) << "the program's active window";
+  EXPECT_EQ(CaptionPixel(box), Colour(COLOR_INACTIVECAPTION));
+  bool attention = false;
+  for (const headless::TopLevelState& top : headless::TopLevels()) attention |= top.window == Native(box) && top.attention;
+  EXPECT_TRUE(attention);
+
+  headless::RequestMinimized(Native(main), false);
+  headless::FocusGained(Native(main));  // the desktop gives the keys to the disabled owner
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
+  EXPECT_EQ(CaptionPixel(box), Colour(COLOR_ACTIVECAPTION));
+  DestroyWindow(box);
+  EnableWindow(main, TRUE);
+}
+
+}  // namespace
+}  // namespace user_test
