@@ -1,5 +1,6 @@
 // The program among other programs, with no window manager and under one: switching to
-// another program and back (keys and captions).
+// another program and back (keys and captions), and a box closing where a window manager
+// would hand the focus elsewhere.
 #include "app/resources/resource.h"
 #include "program_fixture.h"
 
@@ -110,6 +111,44 @@ TEST_P(DesktopE2eTest, KeysActAsTypedAfterSwitchingToAnotherProgramAndBack) {
   EXPECT_TRUE(PollUntil([&] { return CaptionRow(box) == active; }, 5000)) << "the box is drawn active again";
   Xdotool({"key", "Escape"});
   EXPECT_TRUE(PollUntil([&] { return !Viewable(box); }, 5000)) << "Esc closed the box";
+}
+
+// The box had the keys back after a switch to another program: when it closes, the main
+// window must have the keys before the box leaves the screen, since a window manager hands
+// the focus on when the focused window is unmapped, to the window focused before it (the
+// other program). The X server's order of the two, as another client sees it, tells.
+TEST_P(DesktopE2eTest, AClosingBoxGivesTheKeysToItsOwnerBeforeItLeavesTheScreen) {
+  Process program(Program({}, m_scratch / "tavelon.txt"));
+  const Window box = StartWithBox(program);
+  ASSERT_NE(box, 0u) << ReadFile(m_scratch / "tavelon.txt");
+  const Window main_window = std::stoul(m_window);
+  ShowOtherProgram();
+  Focus(m_other);
+  ASSERT_TRUE(Focused(m_other));
+  Focus(box);
+  ASSERT_TRUE(Focused(box));
+  Settle(200);
+
+  XSelectInput(m_x, main_window, FocusChangeMask);
+  XSelectInput(m_x, box, FocusChangeMask | StructureNotifyMask);
+  XSync(m_x, True);
+  Xdotool({"key", "Escape"});
+  bool owner_focused = false;
+  bool unmapped = false;
+  PollUntil(
+      [&] {
+        while (!unmapped && XPending(m_x)) {
+          XEvent event;
+          XNextEvent(m_x, &event);
+          if (event.type == FocusIn && event.xfocus.window == main_window) owner_focused = true;
+          if (event.type == UnmapNotify && event.xunmap.window == box) unmapped = true;
+        }
+        return unmapped;
+      },
+      5000);
+  ASSERT_TRUE(unmapped) << "Esc closed the box";
+  EXPECT_TRUE(owner_focused) << "the main window had the keys before the box was unmapped";
+  EXPECT_TRUE(Focused(main_window));
 }
 
 PROGRAM_TEST_UNDER_EACH_WINDOW_MANAGER(DesktopE2eTest);

@@ -1,6 +1,7 @@
 // The program among other programs on the desktop: losing the keys to another program
 // deactivates it and keeps the focus in memory, the key state is read again when the keys
-// come back, and a window the program activates meanwhile waits for the user.
+// come back, a window the program activates meanwhile waits for the user, and a closing
+// box hands the activation on before it leaves the screen.
 #include "user_fixture.h"
 
 namespace user_test {
@@ -127,6 +128,30 @@ TEST_F(DesktopFocusTest, ABoxOpenedWhileAnotherProgramHasTheKeysWaitsForTheUser)
   EXPECT_EQ(CaptionPixel(box), Colour(COLOR_ACTIVECAPTION));
   DestroyWindow(box);
   EnableWindow(main, TRUE);
+}
+
+bool g_box_shown_when_owner_activated = false;
+NativeWindow g_box_native = 0;
+
+// A window manager hands the focus on when the focused window is unmapped: the owner must
+// have it before the box leaves the screen.
+TEST_F(DesktopFocusTest, AClosingBoxHandsTheActivationToItsOwnerBeforeItLeavesTheScreen) {
+  HWND owner = MakeTop(50, 50, 300, 200, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  HWND box = MakeDialog(Template({DialogItem{"Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 50, 14}}), owner);
+  ASSERT_EQ(GetActiveWindow(), box);
+  g_box_native = Native(box);
+  g_box_shown_when_owner_activated = false;
+  SetHook([](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+    if (message == WM_ACTIVATE && LOWORD(wparam) != WA_INACTIVE) {
+      for (const headless::TopLevelState& top : headless::TopLevels()) {
+        if (top.window == g_box_native) g_box_shown_when_owner_activated = top.visible;
+      }
+    }
+    return false;
+  });
+  ShowWindow(box, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_TRUE(g_box_shown_when_owner_activated);
 }
 
 }  // namespace
