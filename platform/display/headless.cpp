@@ -116,6 +116,15 @@ void RequestMinimized(NativeWindow window, bool minimized) {
   if (InputSink* sink = Sink()) sink->MinimizedChanged(window, minimized);
 }
 
+void RequestMove(NativeWindow window, POINT screen) {
+  HeadlessBackend& backend = Backend();
+  auto it = backend.Windows().find(window);
+  if (it == backend.Windows().end()) return;
+  const RECT& r = it->second.rect;
+  backend.MoveTopLevel(window, RECT{screen.x, screen.y, screen.x + (r.right - r.left), screen.y + (r.bottom - r.top)});
+  if (InputSink* sink = Sink()) sink->Moved(window, screen);
+}
+
 void FocusLost(NativeWindow window) {
   if (InputSink* sink = Sink()) sink->FocusChanged(window, false);
 }

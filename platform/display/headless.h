@@ -35,6 +35,8 @@ void Type(std::string_view text);
 void RequestClose(NativeWindow window);
 // The desktop iconifies a top-level window or brings it back (its task bar).
 void RequestMinimized(NativeWindow window, bool minimized);
+// The desktop moves a top-level window (a window manager's drag) to a screen point.
+void RequestMove(NativeWindow window, POINT screen);
 // The desktop gives the keyboard focus to a top-level window, or takes it away to another
 // program; coming back, it tells the keys held then (as virtual-key codes).
 void FocusLost(NativeWindow window);

@@ -2,6 +2,7 @@
 // capturing window or the window under the cursor (WM_NCHITTEST decides, disabled and
 // transparent windows are passed over), keys go to the focus window. Also the capture,
 // leave tracking and WindowFromPoint.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/clock/clock.h"
@@ -213,6 +214,18 @@ bool ResolveKey(MSG* msg) {
   return true;
 }
 
+// A move or minimise by the desktop ends what a pop-up the window owns holds the mouse for
+// (a dropped list would be left behind), as the system's own move loop does by taking the
+// mouse. The window's own hold on the mouse (its caption dragged) is its own move.
+void CancelOwnedModes(HWND top) {
+  HWND capture = Input().capture;
+  if (!capture) return;
+  HWND holder = TopLevelOf(capture);
+  if (holder == top) return;
+  std::vector<HWND> chain = OwnerChain(holder);
+  if (std::find(chain.begin(), chain.end(), top) != chain.end()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+}
+
 // The window system keeps one code for the two keys of a kind.
 UINT GenericKey(UINT vk) {
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) return VK_SHIFT;
@@ -307,6 +320,7 @@ class Router final : public display::InputSink {
   void Moved(display::NativeWindow window, POINT screen) override {
     WindowPtr w = Peek(WindowOfNative(window));
     if (!w || (w->rect.left == screen.x && w->rect.top == screen.y)) return;
+    CancelOwnedModes(w->hwnd);
     LONG width = w->rect.right - w->rect.left;
     LONG height = w->rect.bottom - w->rect.top;
     w->rect = RECT{screen.x, screen.y, screen.x + width, screen.y + height};
@@ -318,7 +332,10 @@ class Router final : public display::InputSink {
   }
 
   void MinimizedChanged(display::NativeWindow window, bool minimized) override {
-    if (HWND top = WindowOfNative(window)) ShowWindow(top, minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+    HWND top = WindowOfNative(window);
+    if (!top) return;
+    if (minimized) CancelOwnedModes(top);
+    ShowWindow(top, minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
   }
 };
 

@@ -1,7 +1,10 @@
 // The program among other programs on the desktop: losing the keys to another program
-// deactivates it and keeps the focus in memory, the key state is read again when the keys
-// come back, a window the program activates meanwhile waits for the user, and a closing
-// box hands the activation on before it leaves the screen.
+// deactivates it (captions, dropped lists) and keeps the focus in memory, the key state is
+// read again when the keys come back, a window the program activates meanwhile waits for
+// the user, a closing box hands the activation on before it leaves the screen, and a
+// dropped list closes when the desktop moves or minimises its box.
+#include <algorithm>
+
 #include "user_fixture.h"
 
 namespace user_test {
@@ -12,6 +15,7 @@ using platform::display::NativeWindow;
 using platform::user::DialogItem;
 
 constexpr int kEdit = 1201;
+constexpr int kCombo = 1202;
 
 class DesktopFocusTest : public UserTest {
  protected:
@@ -21,9 +25,13 @@ class DesktopFocusTest : public UserTest {
     UserTest::TearDown();
   }
 
-  // A dialog with an edit field, focused.
+  // A dialog with an edit field (focused) and a drop-down list.
   HWND MakeMain() {
-    m_main = MakeDialog(Template({DialogItem{"Edit", "", kEdit, WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 80, 12}}));
+    m_main = MakeDialog(Template({DialogItem{"Edit", "", kEdit, WS_BORDER | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 80, 12},
+                                  DialogItem{"ComboBox", "", kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0,
+                                             10, 30, 80, 60}}));
+    HWND combo = GetDlgItem(m_main, kCombo);
+    for (const char* s : {"Spades", "Hearts", "Diamonds", "Clubs"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     SetFocus(GetDlgItem(m_main, kEdit));
     return m_main;
   }
@@ -101,6 +109,45 @@ TEST_F(DesktopFocusTest, KeysReleasedWhileAnotherProgramHadThemAreUpWhenTheKeysC
   GetWindowTextA(edit, text, sizeof text);
   EXPECT_STREQ(text, "5");
   EXPECT_EQ(Count(WM_SYSCOMMAND), 0);
+}
+
+// A dropped list goes away whenever its box does not keep the mouse and the keys: another
+// program takes the keys, the desktop moves the box, or minimises it.
+TEST_F(DesktopFocusTest, ADroppedListClosesWhenTheDesktopTakesItsBoxAway) {
+  HWND main = MakeMain();
+  HWND combo = GetDlgItem(main, kCombo);
+  struct Case {
+    const char* what;
+    void (*take)(NativeWindow);
+    void (*give_back)(NativeWindow);
+  };
+  const Case cases[] = {
+      {"another program takes the keys", [](NativeWindow w) { headless::FocusLost(w); },
+       [](NativeWindow w) { headless::FocusGained(w); }},
+      {"the desktop moves the box", [](NativeWindow w) { headless::RequestMove(w, POINT{200, 150}); },
+       [](NativeWindow w) { headless::RequestMove(w, POINT{10, 10}); }},
+      {"the desktop minimises the box", [](NativeWindow w) { headless::RequestMinimized(w, true); },
+       [](NativeWindow w) { headless::RequestMinimized(w, false); }},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);  // whatever the case before left
+    SetFocus(combo);
+    Press(VK_F4);
+    ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    Log().clear();
+    c.take(Native(main));
+    Pump();
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    std::vector<WORD> heard;
+    for (const Seen& s : Of(WM_COMMAND, main)) heard.push_back(HIWORD(s.wparam));
+    EXPECT_NE(std::find(heard.begin(), heard.end(), CBN_CLOSEUP), heard.end()) << c.what;
+    for (const headless::TopLevelState& top : headless::TopLevels()) {
+      EXPECT_TRUE(top.window == Native(main) || !top.visible) << c.what << ": no list left on the screen";
+    }
+    c.give_back(Native(main));
+    Pump();
+  }
 }
 
 // Another program has the keys (the window is minimised, say) when the program opens a box:
