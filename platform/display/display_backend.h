@@ -52,6 +52,10 @@ struct TopLevelInfo {
   bool popup = false;   // a pop-up (drop-down list, tooltip): no decoration, no focus from the desktop
   NativeWindow owner = 0;  // the window it belongs to (a dialog's owner), 0 for none
   std::string title;
+  // Without a sizing frame the window keeps the size the window system gives it: the
+  // desktop may neither resize nor maximise it.
+  bool sizable = false;
+  bool maximizable = false;  // a maximise box (counts only with a sizing frame)
 };
 
 // Raw input and desktop events, reported by a backend to the window system.

@@ -119,14 +119,9 @@ class X11Backend final : public Backend {
                                   &attributes);
     if (!window) return 0;
     XSetWMProtocols(m_display, window, &m_delete, 1);
-    // The window system draws its own frame and caption.
-    long hints[5] = {2 /* decorations */, 0, 0, 0, 0};
-    XChangeProperty(m_display, window, m_motif, m_motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
-    XSizeHints size{};
-    size.flags = USPosition | PPosition;
-    size.x = info.rect.left;
-    size.y = info.rect.top;
-    XSetWMNormalHints(m_display, window, &size);
+    SetMotifHints(window, info);
+    if (!info.sizable) m_fixed[window] = FixedSize{static_cast<int>(width), static_cast<int>(height)};
+    SetSizeHints(window, info.rect.left, info.rect.top);
     m_windows.insert(window);
     m_hidden.insert(window);  // created unmapped
     if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
@@ -140,6 +135,7 @@ class X11Backend final : public Backend {
     if (!m_windows.erase(window)) return;
     m_hidden.erase(window);
     m_iconic.erase(window);
+    m_fixed.erase(window);
     XDestroyWindow(m_display, window);
     Flush();
   }
@@ -170,8 +166,15 @@ class X11Backend final : public Backend {
 
   void MoveTopLevel(NativeWindow window, const RECT& screen) override {
     if (!m_windows.count(window)) return;
-    XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(std::max<LONG>(screen.right - screen.left, 1)),
-                      static_cast<unsigned>(std::max<LONG>(screen.bottom - screen.top, 1)));
+    int width = static_cast<int>(std::max<LONG>(screen.right - screen.left, 1));
+    int height = static_cast<int>(std::max<LONG>(screen.bottom - screen.top, 1));
+    // A fixed size the program changes is told first, or the window manager would hold the
+    // window to the old one.
+    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end() && (fixed->second.width != width || fixed->second.height != height)) {
+      fixed->second = FixedSize{width, height};
+      SetSizeHints(window, screen.left, screen.top);
+    }
+    XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
     Flush();
   }
 
@@ -446,6 +449,53 @@ class X11Backend final : public Backend {
       XTranslateCoordinates(m_display, configure.window, m_root, 0, 0, &x, &y, &child);
     }
     m_sink->Moved(configure.window, POINT{x, y});
+    KeepFixedSize(configure);
+  }
+
+  // The window system draws and lays out every window itself, so the decorations are all
+  // its own, and a window without a sizing frame offers the window manager no resizing or
+  // maximising (moving, iconifying and closing stay).
+  void SetMotifHints(::Window window, const TopLevelInfo& info) {
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
+    long functions = kMove | kMinimize | kClose;
+    if (info.sizable) functions |= kResize;
+    if (info.sizable && info.maximizable) functions |= kMaximize;
+    long hints[5] = {kFunctions | kDecorations, functions, 0 /* no decorations */, 0, 0};
+    XChangeProperty(m_display, window, m_motif, m_motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  }
+
+  // The position asked for, and for a window of fixed size that size as both the smallest
+  // and the largest the window manager may give it.
+  void SetSizeHints(::Window window, int x, int y) {
+    XSizeHints size{};
+    size.flags = USPosition | PPosition;
+    size.x = x;
+    size.y = y;
+    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end()) {
+      size.flags |= PMinSize | PMaxSize;
+      size.min_width = size.max_width = fixed->second.width;
+      size.min_height = size.max_height = fixed->second.height;
+    }
+    XSetWMNormalHints(m_display, window, &size);
+  }
+
+  // A size forced on a window of fixed size (a window manager that ignores the hints, a
+  // program resizing it) is undone: the window system draws the window at its own size
+  // only. A window manager that keeps forcing it wins after a few tries, so that the two
+  // do not resize the window back and forth for ever.
+  void KeepFixedSize(const XConfigureEvent& configure) {
+    auto fixed = m_fixed.find(configure.window);
+    if (fixed == m_fixed.end()) return;
+    FixedSize& size = fixed->second;
+    if (configure.width == size.width && configure.height == size.height) {
+      size.undone = 0;
+      return;
+    }
+    if (size.undone >= kUndoLimit) return;
+    ++size.undone;
+    XResizeWindow(m_display, configure.window, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    Flush();
   }
 
   // The focus left a window of ours. Only when it went to another program has the program
@@ -493,6 +543,15 @@ class X11Backend final : public Backend {
   std::set<NativeWindow> m_windows;
   std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
   std::set<NativeWindow> m_iconic;
+  // Windows without a sizing frame: the size the window system gave each, and how often in
+  // a row a size forced on it was undone.
+  struct FixedSize {
+    int width = 0;
+    int height = 0;
+    int undone = 0;
+  };
+  static constexpr int kUndoLimit = 3;
+  std::map<NativeWindow, FixedSize> m_fixed;
   std::map<PointerShape, Cursor> m_cursors;
   PointerShape m_cursor = PointerShape::Arrow;
   std::unique_ptr<X11Clipboard> m_clipboard;
