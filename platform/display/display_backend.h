@@ -52,6 +52,10 @@ struct TopLevelInfo {
   bool popup = false;   // a pop-up (drop-down list, tooltip): no decoration, no focus from the desktop
   NativeWindow owner = 0;  // the window it belongs to (a dialog's owner), 0 for none
   std::string title;
+  // Without a sizing frame the window keeps the size the window system gives it: the
+  // desktop may neither resize nor maximise it.
+  bool sizable = false;
+  bool maximizable = false;  // a maximise box (counts only with a sizing frame)
 };
 
 // Raw input and desktop events, reported by a backend to the window system.
@@ -67,8 +71,14 @@ class InputSink {
   virtual void Key(UINT vk, bool down, unsigned ch) = 0;
   // The desktop asks to close a top-level window (its close box, a window manager).
   virtual void CloseRequested(NativeWindow window) = 0;
-  // The desktop gave or took the keyboard focus of a top-level window.
+  // The desktop gave the keyboard focus to a top-level window, or took it away from the
+  // program (focused false: to another program; a move between two windows of the program
+  // is reported as the gain alone).
   virtual void FocusChanged(NativeWindow window, bool focused) = 0;
+  // The keys held now, as virtual-key codes, read from the desktop when the focus comes to
+  // the program (keys pressed or released while another program had them); every other
+  // key is up.
+  virtual void KeysHeld(const std::vector<UINT>& keys) = 0;
   // The desktop moved a top-level window (screen coordinates of its top-left corner).
   virtual void Moved(NativeWindow window, POINT screen) = 0;
   // Part of a top-level window (window coordinates) must be shown again.
@@ -112,6 +122,9 @@ class Backend {
   virtual void Raise(const std::vector<NativeWindow>& windows) = 0;
   // Iconifies a shown window on the desktop, or brings an iconified one back.
   virtual void MinimizeTopLevel(NativeWindow window, bool minimized) = 0;
+  // Asks the desktop to point the user to a window that the program activated while
+  // another program has the keys (its task-bar entry flashes), instead of taking them.
+  virtual void RequestAttention(NativeWindow window) = 0;
   // Shows the dirty part (window coordinates) of the window's pixels.
   virtual void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) = 0;
   virtual void SetPointerShape(PointerShape shape) = 0;

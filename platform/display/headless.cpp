@@ -116,12 +116,32 @@ void RequestMinimized(NativeWindow window, bool minimized) {
   if (InputSink* sink = Sink()) sink->MinimizedChanged(window, minimized);
 }
 
+void RequestMove(NativeWindow window, POINT screen) {
+  HeadlessBackend& backend = Backend();
+  auto it = backend.Windows().find(window);
+  if (it == backend.Windows().end()) return;
+  const RECT& r = it->second.rect;
+  backend.MoveTopLevel(window, RECT{screen.x, screen.y, screen.x + (r.right - r.left), screen.y + (r.bottom - r.top)});
+  if (InputSink* sink = Sink()) sink->Moved(window, screen);
+}
+
+void FocusLost(NativeWindow window) {
+  if (InputSink* sink = Sink()) sink->FocusChanged(window, false);
+}
+
+void FocusGained(NativeWindow window, const std::vector<UINT>& held) {
+  InputSink* sink = Sink();
+  if (!sink) return;
+  sink->FocusChanged(window, true);
+  sink->KeysHeld(held);
+}
+
 std::vector<TopLevelState> TopLevels() {
   std::vector<TopLevelState> result;
   const HeadlessBackend& backend = Backend();
   for (NativeWindow id : backend.Stacking()) {
     const auto& shown = backend.Windows().at(id);
-    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title, shown.icons});
+    result.push_back({id, shown.rect, shown.visible, shown.minimized, shown.title, shown.icons, shown.attention});
   }
   return result;
 }

@@ -35,6 +35,12 @@ void Type(std::string_view text);
 void RequestClose(NativeWindow window);
 // The desktop iconifies a top-level window or brings it back (its task bar).
 void RequestMinimized(NativeWindow window, bool minimized);
+// The desktop moves a top-level window (a window manager's drag) to a screen point.
+void RequestMove(NativeWindow window, POINT screen);
+// The desktop gives the keyboard focus to a top-level window, or takes it away to another
+// program; coming back, it tells the keys held then (as virtual-key codes).
+void FocusLost(NativeWindow window);
+void FocusGained(NativeWindow window, const std::vector<UINT>& held = {});
 
 // The virtual screen: every shown top-level window's presented pixels in stacking order
 // over a black desktop (0x00RRGGBB, rows top-down).
@@ -48,6 +54,7 @@ struct TopLevelState {
   bool minimized;  // iconified: kept off the virtual screen
   std::string title;
   std::vector<WindowIcon> icons;  // what the task bar would show
+  bool attention;  // the program asked the desktop to point the user to it
 };
 std::vector<TopLevelState> TopLevels();  // bottom first
 

@@ -54,6 +54,11 @@ void HeadlessBackend::MinimizeTopLevel(NativeWindow window, bool minimized) {
   if (it != m_windows.end()) it->second.minimized = minimized;
 }
 
+void HeadlessBackend::RequestAttention(NativeWindow window) {
+  auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.attention = true;
+}
+
 void HeadlessBackend::Present(NativeWindow window, const PixelView& view, const RECT& dirty) {
   auto it = m_windows.find(window);
   if (it == m_windows.end() || !view.pixels) return;

@@ -18,6 +18,7 @@ class HeadlessBackend final : public Backend {
     bool visible = false;
     bool minimized = false;
     bool popup = false;
+    bool attention = false;  // the program asked the desktop to point the user to it
     std::string title;
     std::vector<WindowIcon> icons;
     int width = 0;
@@ -38,6 +39,7 @@ class HeadlessBackend final : public Backend {
   void SetIcons(NativeWindow window, const std::vector<WindowIcon>& icons) override;
   void Raise(const std::vector<NativeWindow>& windows) override;
   void MinimizeTopLevel(NativeWindow window, bool minimized) override;
+  void RequestAttention(NativeWindow window) override;
   void Present(NativeWindow window, const PixelView& pixels, const RECT& dirty) override;
   void SetPointerShape(PointerShape shape) override { m_cursor = shape; }
   void Beep() override { ++m_beeps; }

@@ -75,6 +75,8 @@ class X11Backend final : public Backend {
     m_active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     m_net_pid = XInternAtom(display, "_NET_WM_PID", False);
     m_net_icon = XInternAtom(display, "_NET_WM_ICON", False);
+    m_net_state = XInternAtom(display, "_NET_WM_STATE", False);
+    m_net_attention = XInternAtom(display, "_NET_WM_STATE_DEMANDS_ATTENTION", False);
     m_class = ClassHintFor(program_invocation_short_name, std::getenv("RESOURCE_NAME"));
     m_clipboard = std::make_unique<X11Clipboard>(display);
     // A held key then comes as repeated presses and one release, as the window system
@@ -113,7 +115,7 @@ class X11Backend final : public Backend {
   NativeWindow CreateTopLevel(const TopLevelInfo& info) override {
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
+                            PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask | KeymapStateMask;
     attributes.override_redirect = info.popup ? True : False;
     attributes.background_pixel = BlackPixel(m_display, m_screen);
     attributes.cursor = CursorFor(m_cursor);
@@ -124,14 +126,9 @@ class X11Backend final : public Backend {
                                   &attributes);
     if (!window) return 0;
     XSetWMProtocols(m_display, window, &m_delete, 1);
-    // The window system draws its own frame and caption.
-    long hints[5] = {2 /* decorations */, 0, 0, 0, 0};
-    XChangeProperty(m_display, window, m_motif, m_motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
-    XSizeHints size{};
-    size.flags = USPosition | PPosition;
-    size.x = info.rect.left;
-    size.y = info.rect.top;
-    XSetWMNormalHints(m_display, window, &size);
+    SetMotifHints(window, info);
+    if (!info.sizable) m_fixed[window] = FixedSize{static_cast<int>(width), static_cast<int>(height)};
+    SetSizeHints(window, info.rect.left, info.rect.top);
     m_windows.insert(window);
     m_hidden.insert(window);  // created unmapped
     m_places.Add(window, POINT{info.rect.left, info.rect.top});
@@ -147,6 +144,7 @@ class X11Backend final : public Backend {
     m_hidden.erase(window);
     m_places.Remove(window);
     m_iconic.erase(window);
+    m_fixed.erase(window);
     XDestroyWindow(m_display, window);
     Flush();
   }
@@ -177,9 +175,16 @@ class X11Backend final : public Backend {
 
   void MoveTopLevel(NativeWindow window, const RECT& screen) override {
     if (!m_windows.count(window)) return;
+    int width = static_cast<int>(std::max<LONG>(screen.right - screen.left, 1));
+    int height = static_cast<int>(std::max<LONG>(screen.bottom - screen.top, 1));
+    // A fixed size the program changes is told first, or the window manager would hold the
+    // window to the old one.
+    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end() && (fixed->second.width != width || fixed->second.height != height)) {
+      fixed->second = FixedSize{width, height};
+      SetSizeHints(window, screen.left, screen.top);
+    }
     m_places.Requested(window, POINT{screen.left, screen.top}, NextRequest(m_display));
-    XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(std::max<LONG>(screen.right - screen.left, 1)),
-                      static_cast<unsigned>(std::max<LONG>(screen.bottom - screen.top, 1)));
+    XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
     Flush();
   }
 
@@ -217,6 +222,20 @@ class X11Backend final : public Backend {
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
       XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
     }
+    Flush();
+  }
+
+  void RequestAttention(NativeWindow window) override {
+    if (!m_windows.count(window)) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_net_state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(m_net_attention);
+    event.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     Flush();
   }
 
@@ -425,7 +444,8 @@ class X11Backend final : public Backend {
         if (event.xcrossing.mode == NotifyNormal) m_sink->MouseMove(RootPoint(event.xcrossing.x_root, event.xcrossing.y_root));
         break;
       case FocusIn: m_sink->FocusChanged(window, true); break;
-      case FocusOut: m_sink->FocusChanged(window, false); break;
+      case FocusOut: FocusLeft(event.xfocus); break;
+      case KeymapNotify: KeysHeld(event.xkeymap); break;
       case ConfigureNotify: Configured(event.xconfigure); break;
       case ReparentNotify: Reparented(event.xreparent); break;
       case UnmapNotify:
@@ -453,6 +473,7 @@ class X11Backend final : public Backend {
     std::optional<POINT> at =
         m_places.Configured(configure.window, POINT{configure.x, configure.y}, configure.send_event != 0, configure.serial);
     if (at) m_sink->Moved(configure.window, *at);
+    KeepFixedSize(configure);
   }
 
   // A window manager put the window in a frame, or gave it back to the root.
@@ -460,6 +481,79 @@ class X11Backend final : public Backend {
     if (!m_windows.count(reparent.window)) return;
     std::optional<POINT> at = m_places.Reparented(reparent.window, reparent.parent, POINT{reparent.x, reparent.y}, reparent.serial);
     if (at) m_sink->Moved(reparent.window, *at);
+  }
+
+  // The window system draws and lays out every window itself, so the decorations are all
+  // its own, and a window without a sizing frame offers the window manager no resizing or
+  // maximising (moving, iconifying and closing stay).
+  void SetMotifHints(::Window window, const TopLevelInfo& info) {
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
+    long functions = kMove | kMinimize | kClose;
+    if (info.sizable) functions |= kResize;
+    if (info.sizable && info.maximizable) functions |= kMaximize;
+    long hints[5] = {kFunctions | kDecorations, functions, 0 /* no decorations */, 0, 0};
+    XChangeProperty(m_display, window, m_motif, m_motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+  }
+
+  // The position asked for, and for a window of fixed size that size as both the smallest
+  // and the largest the window manager may give it.
+  void SetSizeHints(::Window window, int x, int y) {
+    XSizeHints size{};
+    size.flags = USPosition | PPosition;
+    size.x = x;
+    size.y = y;
+    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end()) {
+      size.flags |= PMinSize | PMaxSize;
+      size.min_width = size.max_width = fixed->second.width;
+      size.min_height = size.max_height = fixed->second.height;
+    }
+    XSetWMNormalHints(m_display, window, &size);
+  }
+
+  // A size forced on a window of fixed size (a window manager that ignores the hints, a
+  // program resizing it) is undone: the window system draws the window at its own size
+  // only. A window manager that keeps forcing it wins after a few tries, so that the two
+  // do not resize the window back and forth for ever.
+  void KeepFixedSize(const XConfigureEvent& configure) {
+    auto fixed = m_fixed.find(configure.window);
+    if (fixed == m_fixed.end()) return;
+    FixedSize& size = fixed->second;
+    if (configure.width == size.width && configure.height == size.height) {
+      size.undone = 0;
+      return;
+    }
+    if (size.undone >= kUndoLimit) return;
+    ++size.undone;
+    XResizeWindow(m_display, configure.window, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    Flush();
+  }
+
+  // The focus left a window of ours. Only when it went to another program has the program
+  // lost it: a move between two of our windows (a box opening or closing) gives a FocusOut
+  // too, and a grab (the window manager's window switcher or window menu) takes the keys
+  // only while it lasts. The server's focus now also covers a focus the program asked for
+  // after this event.
+  void FocusLeft(const XFocusChangeEvent& focus) {
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    ::Window now = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &now, &revert);
+    if (m_windows.count(now)) return;
+    m_sink->FocusChanged(focus.window, false);
+  }
+
+  // The key state that follows each FocusIn: keys pressed or released while another
+  // program (or the window manager's grab) had them are never reported as key events.
+  void KeysHeld(const XKeymapEvent& keymap) {
+    std::vector<UINT> held;
+    for (int code = 8; code < 256; ++code) {
+      if (!(keymap.key_vector[code / 8] & (1 << (code % 8)))) continue;
+      UINT vk = VirtualKeyOf(XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(code), 0, 0));
+      if (vk) held.push_back(vk);
+    }
+    m_sink->KeysHeld(held);
   }
 
   Display* m_display;
@@ -473,6 +567,8 @@ class X11Backend final : public Backend {
   Atom m_active = 0;
   Atom m_net_pid = 0;
   Atom m_net_icon = 0;
+  Atom m_net_state = 0;
+  Atom m_net_attention = 0;
   WindowClassHint m_class;
   InputSink* m_sink = nullptr;
   bool m_detectable_repeat = false;
@@ -480,6 +576,15 @@ class X11Backend final : public Backend {
   std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
   std::set<NativeWindow> m_iconic;
   WindowPlaces m_places;
+  // Windows without a sizing frame: the size the window system gave each, and how often in
+  // a row a size forced on it was undone.
+  struct FixedSize {
+    int width = 0;
+    int height = 0;
+    int undone = 0;
+  };
+  static constexpr int kUndoLimit = 3;
+  std::map<NativeWindow, FixedSize> m_fixed;
   std::map<PointerShape, Cursor> m_cursors;
   PointerShape m_cursor = PointerShape::Arrow;
   std::unique_ptr<X11Clipboard> m_clipboard;

@@ -9,6 +9,7 @@
 #include "platform/user/api_windows.h"
 #include "platform/user/input_state.h"
 #include "platform/user/internal.h"
+#include "platform/user/thread_queue.h"
 #include "platform/user/window_system.h"
 #include "platform/user/winuser_messages.h"
 #include "platform/user/winuser_styles.h"
@@ -56,6 +57,33 @@ bool Activatable(const Window& w) {
          !IsChildStyle(w.style);
 }
 
+// WM_ACTIVATEAPP to each top-level window of the thread: the program came to the front of
+// the desktop or left it.
+void TellActivateApp(bool active) {
+  std::vector<HWND> tops = Desktop()->children;
+  for (HWND hwnd : tops) {
+    WindowPtr w = Peek(hwnd);
+    if (!w || w->destroying || (w->queue && !w->queue->IsCurrent())) continue;
+    SendMessageA(hwnd, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+  }
+}
+
+// The active window gives up the activation and no window of the program takes it over:
+// it is drawn inactive and told so (a dialog keeps its focus in memory for when it is
+// activated again), the program's windows hear that it left the front, and the keys go
+// to no window.
+void DeactivateProgram() {
+  InputState& input = Input();
+  HWND old = input.active;
+  input.active = nullptr;
+  if (WindowPtr o = Peek(old); o && !o->destroying) {
+    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, 0);
+  }
+  if (!input.away) TellActivateApp(false);
+  if (input.focus && !input.active) SetFocus(nullptr);
+}
+
 }  // namespace
 
 InputState& Input() {
@@ -70,15 +98,25 @@ bool ActivateTopLevel(HWND top, bool mouse) {
   if (!w || !IsTopLevel(*w) || w->destroying) return false;
   HWND old = input.active;
   input.active = top;
-  RaiseWithOwners(w);
-  if (!old) SyncClipboardFromDesktop();  // coming back from another program
+  if (input.away) {
+    // Another program has the keys, and a program does not take them from it on its own:
+    // the window is the program's active one, drawn inactive, and the desktop points the
+    // user to it. It shows active once the user comes back to the program.
+    if (w->native) display::Current().RequestAttention(w->native);
+  } else {
+    RaiseWithOwners(w);
+    if (!old) {  // coming to the front: the first activation, or back from another program
+      SyncClipboardFromDesktop();
+      TellActivateApp(true);
+    }
+  }
   if (WindowPtr owner = Peek(w->owner)) owner->last_active_popup = top;
   if (WindowPtr o = Peek(old); o && !o->destroying) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
   }
   if (input.active != top || w->destroyed) return input.active == top;
-  SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
+  SendMessageA(top, WM_NCACTIVATE, input.away ? FALSE : TRUE, 0);
   SendMessageA(top, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   // Keys must not keep going to a window that is no longer active.
   if (input.active == top && input.focus && !IsAncestor(top, input.focus)) SetFocus(nullptr);
@@ -86,6 +124,7 @@ bool ActivateTopLevel(HWND top, bool mouse) {
 }
 
 bool BringForward(HWND top, bool mouse) {
+  DesktopFocusBack();  // the user brings the program forward (a click, a second start)
   if (Input().active != top) return ActivateTopLevel(top, mouse);
   // Active already, it is raised all the same: another program's window may lie over it.
   if (WindowPtr w = Peek(top); w && !w->destroyed) RaiseWithOwners(w);
@@ -110,12 +149,30 @@ void ActivateAfterHide(const WindowPtr& w) {
     ActivateTopLevel(next, false);
     return;
   }
-  input.active = nullptr;
-  if (input.focus && IsAncestor(w->hwnd, input.focus)) SetFocus(nullptr);
-  if (!w->destroying) {
-    SendMessageA(w->hwnd, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(w->hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-  }
+  DeactivateProgram();
+}
+
+void DesktopFocusLost() {
+  InputState& input = Input();
+  if (input.away) return;
+  if (input.active) DeactivateProgram();
+  input.away = true;
+}
+
+void DesktopFocusBack() {
+  InputState& input = Input();
+  if (!input.away) return;
+  input.away = false;
+  HWND active = input.active;
+  if (!active) return;  // the activation that follows brings the program to the front
+  SyncClipboardFromDesktop();
+  TellActivateApp(true);
+  if (input.active == active && IsWindow(active)) SendMessageA(active, WM_NCACTIVATE, TRUE, 0);
+}
+
+bool DrawnActive(HWND top) {
+  const InputState& input = Input();
+  return top && input.active == top && !input.away;
 }
 
 }  // namespace platform::user

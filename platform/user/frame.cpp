@@ -99,7 +99,7 @@ int CaptionFitClientWidth(HWND hwnd) {
 namespace {
 
 void PaintCaption(HDC dc, const Window& w, const FrameLayout& f) {
-  bool active = GetActiveWindow() == w.hwnd;
+  bool active = DrawnActive(w.hwnd);
   RECT bar = f.caption;
   FillRect(dc, &bar, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
   RECT line{bar.left, bar.bottom, bar.right, bar.bottom + 1};

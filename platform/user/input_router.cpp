@@ -2,6 +2,7 @@
 // capturing window or the window under the cursor (WM_NCHITTEST decides, disabled and
 // transparent windows are passed over), keys go to the focus window. Also the capture,
 // leave tracking and WindowFromPoint.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/clock/clock.h"
@@ -136,11 +137,11 @@ void Blocked(HWND top) {
 // click itself is kept.
 bool Activate(const Hit& hit, UINT message) {
   HWND top = TopLevelOf(hit.hwnd);
-  if (!top || top == Input().active) return true;
+  if (!top || DrawnActive(top)) return true;
   LRESULT answer = SendMessageA(hit.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                 MAKELONG(static_cast<WORD>(hit.code), static_cast<WORD>(message)));
   if (answer == MA_NOACTIVATE || answer == 4 /* MA_NOACTIVATEANDEAT */) return answer == MA_NOACTIVATE;
-  ActivateTopLevel(top, true);
+  BringForward(top, true);  // also when the program activated it while another program had the keys
   return answer != 2;  // MA_ACTIVATEANDEAT
 }
 
@@ -213,6 +214,30 @@ bool ResolveKey(MSG* msg) {
   return true;
 }
 
+// A move or minimise by the desktop ends what a pop-up the window owns holds the mouse for
+// (a dropped list would be left behind), as the system's own move loop does by taking the
+// mouse. The window's own hold on the mouse (its caption dragged) is its own move.
+void CancelOwnedModes(HWND top) {
+  HWND capture = Input().capture;
+  if (!capture) return;
+  HWND holder = TopLevelOf(capture);
+  if (holder == top) return;
+  std::vector<HWND> chain = OwnerChain(holder);
+  if (std::find(chain.begin(), chain.end(), top) != chain.end()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+}
+
+// The window system keeps one code for the two keys of a kind.
+UINT GenericKey(UINT vk) {
+  if (vk == VK_LSHIFT || vk == VK_RSHIFT) return VK_SHIFT;
+  if (vk == VK_LCONTROL || vk == VK_RCONTROL) return VK_CONTROL;
+  if (vk == VK_LMENU || vk == VK_RMENU) return VK_MENU;
+  return vk & 0xFF;
+}
+
+bool IsMouseButtonKey(UINT vk) { return vk >= VK_LBUTTON && vk <= 0x06 /* VK_XBUTTON2 */; }
+
+void SetHeld(BYTE& state, bool held) { state = static_cast<BYTE>(held ? (state | 0x80) : (state & ~0x80)); }
+
 // Raw input goes to the queue of the thread that shows the windows.
 std::weak_ptr<ThreadQueue>& InputQueue() {
   static std::weak_ptr<ThreadQueue> queue;
@@ -243,10 +268,7 @@ class Router final : public display::InputSink {
   }
 
   void Key(UINT vk, bool down, unsigned ch) override {
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT) vk = VK_SHIFT;
-    if (vk == VK_LCONTROL || vk == VK_RCONTROL) vk = VK_CONTROL;
-    if (vk == VK_LMENU || vk == VK_RMENU) vk = VK_MENU;
-    vk &= 0xFF;
+    vk = GenericKey(vk);
     auto& keys = AsyncKeys();
     bool was_down = (keys[vk] & 0x80) != 0;
     if (down && !was_down) keys[vk] ^= 0x01;
@@ -266,7 +288,12 @@ class Router final : public display::InputSink {
 
   void FocusChanged(display::NativeWindow window, bool focused) override {
     HWND top = WindowOfNative(window);
-    if (!top || !focused) return;
+    if (!top) return;
+    if (!focused) {
+      DesktopFocusLost();
+      return;
+    }
+    DesktopFocusBack();
     SyncClipboardFromDesktop();  // another program may have set it meanwhile
     WindowPtr w = Peek(top);
     if (w && w->Enabled()) {
@@ -276,9 +303,25 @@ class Router final : public display::InputSink {
     }
   }
 
+  // Keys released while another program had them are released here too, with no key-up
+  // message (nobody saw them go down); keys held now are down for the key state, so that a
+  // modifier held before the switch away does not turn every key into a system key.
+  void KeysHeld(const std::vector<UINT>& keys) override {
+    std::array<bool, 256> held{};
+    for (UINT vk : keys) held[GenericKey(vk)] = true;
+    auto& async = AsyncKeys();
+    std::shared_ptr<ThreadQueue> queue = InputQueue().lock();
+    for (UINT vk = 0; vk < held.size(); ++vk) {
+      if (IsMouseButtonKey(vk)) continue;
+      SetHeld(async[vk], held[vk]);
+      if (queue) SetHeld(queue->key_state[vk], held[vk]);
+    }
+  }
+
   void Moved(display::NativeWindow window, POINT screen) override {
     WindowPtr w = Peek(WindowOfNative(window));
     if (!w || (w->rect.left == screen.x && w->rect.top == screen.y)) return;
+    CancelOwnedModes(w->hwnd);
     LONG width = w->rect.right - w->rect.left;
     LONG height = w->rect.bottom - w->rect.top;
     w->rect = RECT{screen.x, screen.y, screen.x + width, screen.y + height};
@@ -290,7 +333,10 @@ class Router final : public display::InputSink {
   }
 
   void MinimizedChanged(display::NativeWindow window, bool minimized) override {
-    if (HWND top = WindowOfNative(window)) ShowWindow(top, minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+    HWND top = WindowOfNative(window);
+    if (!top) return;
+    if (minimized) CancelOwnedModes(top);
+    ShowWindow(top, minimized ? SW_SHOWMINNOACTIVE : SW_RESTORE);
   }
 };
 

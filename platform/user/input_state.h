@@ -24,6 +24,9 @@ struct InputState {
   HWND active = nullptr;
   HWND capture = nullptr;
   HWND tracking = nullptr;  // TrackMouseEvent(TME_LEAVE)
+  // The desktop gave the keys to another program and has not given them back: the active
+  // window, if the program activated one meanwhile, is drawn inactive.
+  bool away = false;
   CaretState caret;
 };
 

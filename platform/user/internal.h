@@ -75,6 +75,15 @@ void EnsureIconLoader();
 std::shared_ptr<const IconPixels> FindIcon(HICON icon);
 void ForgetWindowInput(const WindowPtr& w);  // focus, capture, tracking, caret of a dying window
 void ActivateAfterHide(const WindowPtr& w);
+// The desktop gave the keys to another program: the active window is deactivated (its
+// focus kept in its memory), and until the user comes back the program's own activations
+// draw their window inactive and ask the desktop for attention instead of taking the keys.
+void DesktopFocusLost();
+// The user brought the program back (the desktop's focus, a click, a second start).
+void DesktopFocusBack();
+// Whether a top-level window's caption shows it active: the active one, while the program
+// has the keys.
+bool DrawnActive(HWND top);
 bool ActivateTopLevel(HWND top, bool mouse);
 // Activates a top-level window, bringing it forward with the windows that own it; one
 // active already is brought forward too.

@@ -48,6 +48,8 @@ void CreateTopLevelSurface(const WindowPtr& w) {
   // Borderless pop-ups (drop-down lists, tips) stay out of the desktop's decoration and focus.
   info.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && w->owner;
   info.title = w->text;
+  info.sizable = (w->style & WS_THICKFRAME) != 0;
+  info.maximizable = (w->style & WS_MAXIMIZEBOX) != 0;
   if (WindowPtr owner = Peek(w->owner)) info.owner = owner->native;
   w->native = display::Current().CreateTopLevel(info);
   Natives()[w->native] = w->hwnd;

@@ -124,6 +124,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
   if (top) {
     if (sized) ResizeTopLevelSurface(w);
     if (moved || sized) MoveNative(*w);
+    // The owner takes the activation before the window leaves the screen: a window manager
+    // hands the focus on when the focused window is unmapped, to a window of its choosing.
+    if (show_change && !w->Visible() && GetActiveWindow() == hwnd) ActivateAfterHide(w);
     if (show_change) ShowNative(*w, w->Visible());
   }
   bool now_visible = ReallyVisible(*w);
@@ -140,7 +143,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
   // No key may reach a window the operator cannot see: a child hidden with the focus in it
   // hands the focus to its parent. One being destroyed just lets go of it.
   if (show_change && !w->Visible() && !top && !w->destroying && FocusInside(hwnd)) SetFocus(w->parent);
-  if (show_change && !now_visible && top && GetActiveWindow() == hwnd) ActivateAfterHide(w);
   if (top && now_visible && !(flags & SWP_NOACTIVATE) && !(flags & SWP_HIDEWINDOW)) ActivateTopLevel(hwnd, false);
   if (w->destroyed) return TRUE;
   WINDOWPOS done{hwnd, wp.hwndInsertAfter, static_cast<int>(w->rect.left), static_cast<int>(w->rect.top),

@@ -1,5 +1,6 @@
 // The combo box's open list: a pop-up window that never takes the activation, holds the
-// mouse while open (a press outside it closes it) and draws the combo's items.
+// mouse while open (a press outside it, or a move or minimise of its box, closes it) and
+// draws the combo's items.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
@@ -186,6 +187,11 @@ LRESULT ComboListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_MOUSEWHEEL: Scroll(list, state, state.top - 3 * static_cast<short>(HIWORD(wparam)) / 120); return 0;
+    case WM_CANCELMODE:
+      // The box moved or was minimised by the desktop (or a mode ends for another reason):
+      // the list closes rather than stay behind on its own.
+      if (state.popup == list) CloseDropDown(combo, state, false);
+      return 0;
     case WM_CAPTURECHANGED:
       // Losing the mouse to anyone else closes the list.
       if (state.popup == list && reinterpret_cast<HWND>(lparam) != list && lparam) CloseDropDown(combo, state, false);

@@ -29,6 +29,7 @@ class Recorder final : public platform::display::InputSink {
   void Key(UINT, bool, unsigned) override {}
   void CloseRequested(NativeWindow) override { ++marks; }
   void FocusChanged(NativeWindow, bool) override {}
+  void KeysHeld(const std::vector<UINT>&) override {}
   void Moved(NativeWindow, POINT at) override { places.push_back(at); }
   void Exposed(NativeWindow, const RECT&) override {}
   void MinimizedChanged(NativeWindow, bool) override {}
