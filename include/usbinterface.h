@@ -81,7 +81,9 @@ class UsbInterface {
   BOOL SendBuffer(const t_usbpacket* packets, DWORD n, DWORD timeout, DWORD packetTimeout);
   // Reads and discards what the machine has queued; returns the bytes discarded (a user
   // status among them is kept as the last one). On HID and emulator connections it drains
-  // the receive queue until nothing more arrives.
+  // the receive queue until nothing more arrives. Past its first 20 ms it ends when
+  // nothing more comes (on bulk, also when what comes is sent unasked), and after a second
+  // at the latest, however long the machine keeps sending.
   DWORD FlushReceiveBuffer();
 
   BOOL LockBuffer();
@@ -176,8 +178,10 @@ class UsbInterface {
   BOOL StartStandingRead();
   // Bulk: files what the standing read has taken in since the last receive (a user
   // status is kept, a machine log line dropped, anything else logged as "Another packet
-  // has arrived %s" and discarded). When something of a reply was among it, the pipe is
-  // flushed, as the rest of that reply may still be coming.
+  // has arrived %s" and discarded). It waits only briefly: once for what came right behind
+  // packets sent unasked, and after each packet of a reply. When something of a reply was
+  // among it, the pipe is flushed, as the rest of that reply may still be coming. Neither
+  // goes on past the drain limit, however long the machine keeps sending.
   void DiscardBulkArrivals();
   // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
   DWORD DiscardQueued();

@@ -5,13 +5,17 @@
 // runs once in a process), on the real clock, against the simulated machine in that same
 // process, whose record of the commands it received gives the counts. The pings of the
 // machine watch run meanwhile, as they do for the operator. Beside the rates it prints the
-// processor time per exchange: the process's, less the simulated machine's thread.
+// processor time per exchange: the process's, less the simulated machine's thread. Each
+// transport is measured twice: with a quiet machine, and with a machine that sends its log
+// lines without pause (1000 a second) all the while, as a machine whose firmware logs what
+// it does.
 //
-//   build/bench/program/poll_rate_measure [seconds per transport]
+//   build/bench/program/poll_rate_measure [seconds per run]
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,9 +124,9 @@ struct Measure : whole_program::Phases {
   }
 };
 
-// In the child: one run of the program against a machine on the transport; the rates go
-// to fd.
-int RunOne(TransportKind transport, double seconds, int fd) {
+// In the child: one run of the program against a machine on the transport, streaming its
+// log lines or not; the rates go to fd.
+int RunOne(TransportKind transport, bool streaming, double seconds, int fd) {
   whole_program::MeasuredRun run;
   if (!run.EnterScratch()) return EXIT_FAILURE;
   termsim::MachineConfig config;
@@ -136,6 +140,8 @@ int RunOne(TransportKind transport, double seconds, int fd) {
     return EXIT_FAILURE;
   }
   const ProgramCpu cpu(threads);
+  // From before the program starts to past its end: one line every millisecond.
+  if (streaming) machine.Stream({.kind = termsim::UnaskedStream::Kind::LogLines, .every_ms = 1, .count = UINT64_MAX});
   whole_program::StoreLoadedDealFile(TAVELON_SAMPLES_DIR "/sample.bri", 1, 3);
   Measure measure(machine, cpu, seconds);
   run.RunProgram([&measure](CMainDlg& dialog) { measure.Step(dialog); });
@@ -144,7 +150,7 @@ int RunOne(TransportKind transport, double seconds, int fd) {
   return written == static_cast<ssize_t>(sizeof measure.rates) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-bool MeasureTransport(TransportKind transport, double seconds, Rates* rates) {
+bool MeasureTransport(TransportKind transport, bool streaming, double seconds, Rates* rates) {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   std::fflush(nullptr);  // nothing buffered is written twice
@@ -152,7 +158,7 @@ bool MeasureTransport(TransportKind transport, double seconds, Rates* rates) {
   if (child < 0) return false;
   if (child == 0) {
     ::close(fds[0]);
-    ::_exit(RunOne(transport, seconds, fds[1]));
+    ::_exit(RunOne(transport, streaming, seconds, fds[1]));
   }
   ::close(fds[1]);
   const ssize_t got = ::read(fds[0], rates, sizeof *rates);
@@ -167,24 +173,31 @@ bool MeasureTransport(TransportKind transport, double seconds, Rates* rates) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   if (seconds <= 0.0) {
-    std::fprintf(stderr, "usage: %s [seconds per transport]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [seconds per run]\n", argv[0]);
     return EXIT_FAILURE;
   }
-  Rates hid, bulk;
-  if (!MeasureTransport(TransportKind::Hid, seconds, &hid)) {
-    std::fprintf(stderr, "the run on HID failed\n");
-    return EXIT_FAILURE;
+  bool kept = true;
+  for (bool streaming : {false, true}) {
+    const char* machine = streaming ? "a machine streaming its log lines" : "a quiet machine";
+    Rates hid, bulk;
+    if (!MeasureTransport(TransportKind::Hid, streaming, seconds, &hid)) {
+      std::fprintf(stderr, "the run on HID with %s failed\n", machine);
+      return EXIT_FAILURE;
+    }
+    if (!MeasureTransport(TransportKind::Bulk, streaming, seconds, &bulk)) {
+      std::fprintf(stderr, "the run on bulk with %s failed\n", machine);
+      return EXIT_FAILURE;
+    }
+    std::printf("idle deal-menu page, tray and button start on, %s, %.0f s each: commands the machine received "
+                "a second\n",
+                machine, seconds);
+    std::printf("%-6s %9s %9s %10s %16s\n", "", "TRAYSTAT", "BUTSTAT", "exchanges", "CPU ms/exchange");
+    std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "HID", hid.traystat, hid.butstat, hid.Exchanges(), hid.cpu_ms);
+    std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "bulk", bulk.traystat, bulk.butstat, bulk.Exchanges(),
+                bulk.cpu_ms);
+    const double share = hid.Exchanges() > 0.0 ? bulk.Exchanges() / hid.Exchanges() : 0.0;
+    std::printf("bulk polls at %.0f %% of HID's rate (at least %.0f %%)\n\n", share * 100.0, kBulkShareLimit * 100.0);
+    kept = kept && share >= kBulkShareLimit;
   }
-  if (!MeasureTransport(TransportKind::Bulk, seconds, &bulk)) {
-    std::fprintf(stderr, "the run on bulk failed\n");
-    return EXIT_FAILURE;
-  }
-  std::printf("idle deal-menu page, tray and button start on, %.0f s each: commands the machine received a second\n",
-              seconds);
-  std::printf("%-6s %9s %9s %10s %16s\n", "", "TRAYSTAT", "BUTSTAT", "exchanges", "CPU ms/exchange");
-  std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "HID", hid.traystat, hid.butstat, hid.Exchanges(), hid.cpu_ms);
-  std::printf("%-6s %9.1f %9.1f %10.1f %16.3f\n", "bulk", bulk.traystat, bulk.butstat, bulk.Exchanges(), bulk.cpu_ms);
-  const double share = hid.Exchanges() > 0.0 ? bulk.Exchanges() / hid.Exchanges() : 0.0;
-  std::printf("bulk polls at %.0f %% of HID's rate (at least %.0f %%)\n", share * 100.0, kBulkShareLimit * 100.0);
-  return share >= kBulkShareLimit ? EXIT_SUCCESS : EXIT_FAILURE;
+  return kept ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -214,6 +214,15 @@ BOOL UsbInterface::StartStandingRead() {
 }
 
 void UsbInterface::DiscardBulkArrivals() {
+  const DWORD start = GetTickCount();
+  // A machine that never stops sending holds the exchange back no longer than one that
+  // does not answer.
+  const DWORD limit = start + link_internal::kDrainLimitMs;
+  // What the machine sent right behind a packet it sent unasked (a late reply behind a log
+  // line) waits in the machine until the read is started again. All such packets of one
+  // look share one short wait, so log lines that never stop are taken only as far as they
+  // have come by then.
+  const DWORD unaskedFollow = start + kFollowMs;
   bool ofReply = false;
   // As on HID: what has come by now is taken in, in this thread's alertable wait.
   TakeInWhatHasCome();
@@ -224,13 +233,19 @@ void UsbInterface::DiscardBulkArrivals() {
     // verdict to the exchange's own transfers.
     if (!GetOverlappedResult(m_readHandle, &m_standingBlock, &got, FALSE) || got < kBulkUnitSize) break;
     t_usbpacket packet = FromUnit(m_standingUnit);
-    if (!FileUnasked(packet)) {
+    const bool unasked = FileUnasked(packet);
+    if (!unasked) {
       char name[kPacketNameSize];
       LOG_I("Another packet has arrived %s\n", PacketTypeName(&packet, name));
       ofReply = true;
     }
     if (!StartStandingRead()) break;
-    AwaitStanding(m_readHandle, &m_standingBlock, kFollowMs);
+    const DWORD now = GetTickCount();
+    if (TickPast(now, limit)) break;
+    // The rest of a reply gets its moment after each of its packets.
+    if (!unasked) AwaitStanding(m_readHandle, &m_standingBlock, kFollowMs);
+    else if (TickPast(unaskedFollow, now)) AwaitStanding(m_readHandle, &m_standingBlock, unaskedFollow - now);
+    else TakeInWhatHasCome();
   }
   if (ofReply) BulkFlush();
   else StartStandingRead();
@@ -287,7 +302,8 @@ BOOL UsbInterface::BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTim
 
 DWORD UsbInterface::BulkFlush() {
   LOG_T("Flushing receive buffer\n");
-  DWORD deadline = GetTickCount() + kFlushDeadlineMs;
+  const DWORD start = GetTickCount();
+  const DWORD deadline = start + kFlushDeadlineMs;
   DWORD total = 0;
   link_internal::FlushNames names;
   // Each read is the standing read: the one still pending when the flush ends stays, for
@@ -312,7 +328,15 @@ DWORD UsbInterface::BulkFlush() {
     total += kBulkUnitSize;
     t_usbpacket packet = FromUnit(m_standingUnit);
     names.Add(packet);
-    FileUnasked(packet);  // a user status is the machine's state, kept as a receive keeps it
+    const bool unasked = FileUnasked(packet);  // a user status is kept as a receive keeps it
+    // Past the deadline only the rest of a reply keeps the flush going, as on HID, where
+    // what the machine sends unasked never enters the queue the flush drains; and nothing
+    // keeps it going past the drain limit.
+    const DWORD now = GetTickCount();
+    if ((unasked && TickPast(now, deadline)) || TickPast(now, start + link_internal::kDrainLimitMs)) {
+      StartStandingRead();
+      break;
+    }
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);

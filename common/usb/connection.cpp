@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/log/log.h"
+#include "common/usb/deadlines.h"
 #include "common/usb/link_internal.h"
 #include "platform/kernel/overlapped.h"
 #include "platform/kernel/sync.h"
@@ -54,8 +55,10 @@ BOOL UsbInterface::Init(HANDLE readOrHid, HANDLE write) {
   m_userStatus.Clear();
   if (!m_bulk) return TRUE;
   m_armed = TRUE;
-  // The flush leaves the standing read pending.
-  while (FlushReceiveBuffer() != 0) {
+  // The flush leaves the standing read pending. A machine that keeps sending (its log
+  // lines) is flushed no longer than the drain limit.
+  const DWORD limit = GetTickCount() + link_internal::kDrainLimitMs;
+  while (FlushReceiveBuffer() != 0 && !TickPast(GetTickCount(), limit)) {
   }
   return TRUE;
 }

@@ -141,7 +141,8 @@ DWORD UsbInterface::FlushReceiveBuffer() { return m_bulk ? BulkFlush() : Interru
 DWORD UsbInterface::InterruptFlush() {
   if (!m_armed) return 0;
   LOG_T("Flushing receive buffer\n");
-  DWORD deadline = GetTickCount() + kFlushQuietMs;
+  const DWORD start = GetTickCount();
+  const DWORD deadline = start + kFlushQuietMs;
   DWORD total = 0;
   link_internal::FlushNames names;
   for (;;) {
@@ -156,6 +157,8 @@ DWORD UsbInterface::InterruptFlush() {
     // only delay the failure, and a page polling every 20 ms would then never let the
     // machine watch notice the loss.
     if (got == 0 && (TickPast(GetTickCount(), deadline) || m_ioErrors || !m_receiving)) break;
+    // A machine that never stops sending is not waited out.
+    if (TickPast(GetTickCount(), start + link_internal::kDrainLimitMs)) break;
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);

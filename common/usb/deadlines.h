@@ -13,6 +13,10 @@ namespace link_internal {
 
 constexpr DWORD kNoLimit = 0xFFFFFFFF;
 constexpr DWORD kPacketSlackMs = 10;
+// The longest the look before an exchange, or a flush, goes on while the machine keeps
+// sending: a command's own limit, so a machine that never stops sending holds the program
+// up no longer than one that does not answer.
+constexpr DWORD kDrainLimitMs = 1000;
 
 // Short names of discarded packets, as one text of at most 512 bytes; names stop being
 // added once it holds more than 504 characters.

@@ -169,6 +169,7 @@ DWORD AsyncStream::Submit(IoRequest request) {
   // never set, as SetEvent would refuse it.
   if (overlapped && !request.routine && request.overlapped->hEvent)
     request.event = LookupAs<EventObject>(request.overlapped->hEvent);
+  if (overlapped) request.record_on_stack = OnThisThreadsStack(request.overlapped);
   DWORD started;
   {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -212,12 +213,12 @@ DWORD AsyncStream::SubmitLocked(IoRequest request) {
   return ERROR_IO_PENDING;
 }
 
-void AsyncStream::Cancel(std::optional<std::thread::id> thread, const ThreadStack* ended) {
+void AsyncStream::Cancel(std::optional<std::thread::id> thread, bool thread_ended) {
   std::lock_guard<std::mutex> hold(m_lock);
-  AbortLocked(thread, ERROR_OPERATION_ABORTED, ended);
+  AbortLocked(thread, ERROR_OPERATION_ABORTED, thread_ended);
 }
 
-void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error, const ThreadStack* ended) {
+void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error, bool thread_ended) {
   for (auto* queue : {&m_reads, &m_writes, &m_connects}) {
     for (auto it = queue->begin(); it != queue->end();) {
       if (thread && it->thread != *thread) {
@@ -225,7 +226,7 @@ void AsyncStream::AbortLocked(std::optional<std::thread::id> thread, DWORD error
         continue;
       }
       OnCancelLocked(*it);
-      if (!ended || !ended->Holds(it->overlapped)) {
+      if (!thread_ended || !it->record_on_stack) {
         CompleteLocked(*it, error);
       } else if (it->event) {
         it->event->Set();  // the record is gone; a thread waiting on the event is not

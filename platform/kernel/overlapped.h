@@ -56,6 +56,9 @@ struct IoRequest {
   // a routine only).
   std::weak_ptr<RoutineListener> listener;
   std::thread::id thread;                              // for CancelIo
+  // The OVERLAPPED record lies on the issuing thread's stack (asked as the transfer
+  // started): once that thread has ended, the record is gone.
+  bool record_on_stack = false;
   // Blocking transfers (ReadFile without OVERLAPPED) wait on this instead.
   struct Waiter;
   std::shared_ptr<Waiter> waiter;
@@ -102,10 +105,10 @@ class AsyncStream : public StreamObject,
   // event from its record.
   DWORD Submit(IoRequest request);
   // Cancels the pending transfers of one thread (all threads when none is given): each
-  // completes with ERROR_OPERATION_ABORTED before this returns. For a thread that ends,
-  // ended is its stack: the records there are left alone, only their events are set (see
-  // thread_transfers.h).
-  void Cancel(std::optional<std::thread::id> thread, const ThreadStack* ended = nullptr);
+  // completes with ERROR_OPERATION_ABORTED before this returns. For a thread that has
+  // ended, the records that were on its stack are left alone, only their events are set
+  // (see thread_transfers.h).
+  void Cancel(std::optional<std::thread::id> thread, bool thread_ended = false);
 
   // Submits a request and blocks until it finishes (transfers without an OVERLAPPED).
   bool SubmitAndWait(IoRequest request, DWORD* done);
@@ -153,9 +156,9 @@ class AsyncStream : public StreamObject,
   virtual void CloseLocked() {}
   // Retries pending requests in order and updates the watch. Under m_lock.
   void ProgressLocked();
-  // Ends the pending transfers of one thread (all when none is given) with error; those
-  // whose record lies on the stack of an ended thread only have their event set.
-  void AbortLocked(std::optional<std::thread::id> thread, DWORD error, const ThreadStack* ended = nullptr);
+  // Ends the pending transfers of one thread (all when none is given) with error; when the
+  // thread has ended, those whose record was on its stack only have their event set.
+  void AbortLocked(std::optional<std::thread::id> thread, DWORD error, bool thread_ended = false);
   // Under m_lock: re-reads WantEvents after a change of state.
   void UpdateWatchLocked();
   // Under m_lock: a read is queued and waits for data.

@@ -2,7 +2,19 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVELON_FAKE_STACKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVELON_FAKE_STACKS 1
+#endif
+#endif
+#ifdef TAVELON_FAKE_STACKS
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/kernel/apc_queue.h"
 #include "platform/kernel/overlapped.h"
@@ -19,8 +31,13 @@ struct ThreadTransfers {
   std::vector<std::weak_ptr<AsyncStream>> streams;  // where this thread left transfers pending
 };
 
-// Empty when unknown: every record is then taken to be elsewhere.
-ThreadStack ThisThreadStack() {
+// The memory of a thread's own stack; empty when unknown.
+struct StackBounds {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+};
+
+StackBounds ThisThreadStack() {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return {};
   void* low = nullptr;
@@ -37,9 +54,8 @@ ThreadTransfers::~ThreadTransfers() {
   // routine instead of queueing it for nobody, and the stream stops waiting for it.
   queue->Close();
   const std::thread::id self = std::this_thread::get_id();
-  const ThreadStack stack = ThisThreadStack();
   for (const auto& entry : streams)
-    if (auto stream = entry.lock()) stream->Cancel(self, &stack);
+    if (auto stream = entry.lock()) stream->Cancel(self, /*thread_ended=*/true);
 }
 
 ThreadTransfers& ThisThread() {
@@ -52,6 +68,21 @@ bool SameStream(const std::weak_ptr<AsyncStream>& a, const std::shared_ptr<Async
 }
 
 }  // namespace
+
+bool OnThisThreadsStack(const void* address) {
+  // Read once: asking is costly on the main thread, whose stack the C library looks up in
+  // the process's memory map.
+  thread_local const StackBounds stack = ThisThreadStack();
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  if (at >= stack.low && at < stack.high) return true;
+#ifdef TAVELON_FAKE_STACKS
+  // Only a running frame is found there: a returned one is retired.
+  return __asan_addr_is_in_fake_stack(__asan_get_current_fake_stack(), const_cast<void*>(address), nullptr,
+                                      nullptr) != nullptr;
+#else
+  return false;
+#endif
+}
 
 std::shared_ptr<ApcQueue> ThisThreadApcQueue() { return ThisThread().queue; }
 

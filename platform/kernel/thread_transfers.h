@@ -9,7 +9,6 @@
 // one of the ended thread's.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,17 +17,13 @@ namespace platform::kernel {
 class ApcQueue;
 class AsyncStream;
 
-// The memory of a thread's stack. Once the thread ends, a record there belongs to a frame
-// that has returned, and the code that ends the thread runs over it: it is neither read
-// nor written any more.
-struct ThreadStack {
-  std::uintptr_t low = 0;
-  std::uintptr_t high = 0;
-  bool Holds(const void* address) const {
-    auto at = reinterpret_cast<std::uintptr_t>(address);
-    return at >= low && at < high;
-  }
-};
+// True when address lies on the calling thread's stack: its own stack or, in a build with
+// AddressSanitizer, the fake stack where the sanitizer keeps the locals of the thread's
+// running frames. A transfer asks as it starts, while the frame that holds its record
+// surely runs: once the thread has ended, such a record belongs to a frame that has
+// returned, and the code that ends the thread runs over it, so it is neither read nor
+// written any more.
+bool OnThisThreadsStack(const void* address);
 
 // The calling thread's routine queue (created on first use).
 std::shared_ptr<ApcQueue> ThisThreadApcQueue();

@@ -164,6 +164,7 @@ int Engine::PollTimeout(std::uint64_t now) const {
   if (!m_queue.empty()) earliest(m_queue.front().due);
   if (m_return_at) earliest(*m_return_at);
   if (!m_unasked.empty()) earliest(now);
+  if (m_stream.count > 0) earliest(m_stream_due);
   for (const auto& [id, reader] : m_readers)
     if (reader.InExchange()) earliest(now + m_config.exchange_timeout_ms / 4 + 1);
   if (!next) return -1;
@@ -180,6 +181,7 @@ void Engine::RunDue() {
   m_transport->OnTimer(now, *this);
   for (const auto& p : m_unasked) SendNow(OutPacket{p, 0});
   m_unasked.clear();
+  SendStreamDue(now);
   if (m_return_at && now >= *m_return_at) Return();
   while (!m_queue.empty() && m_queue.front().due <= now) {
     Scheduled item = std::move(m_queue.front());
@@ -246,6 +248,26 @@ void Engine::ScheduleReturn(bool safe) {
 }
 
 void Engine::QueueUnasked(const Packet& p) { m_unasked.push_back(p); }
+
+void Engine::StartStream(const UnaskedStream& stream) {
+  m_stream = stream;
+  m_stream.every_ms = std::max<std::uint32_t>(stream.every_ms, 1);
+  m_stream_due = m_config.clock.Now();
+  m_stream_sent = 0;
+}
+
+void Engine::SendStreamDue(std::uint64_t now) {
+  // What fell due while the loop was held up goes out at once, as a machine's queue would.
+  while (m_stream.count > 0 && m_stream_due <= now) {
+    ++m_stream_sent;
+    const Packet packet = m_stream.kind == UnaskedStream::Kind::LogLines
+                              ? MakeLogLine("stream " + std::to_string(m_stream_sent))
+                              : MakeStatus(0, "", 0, 0);
+    SendNow(OutPacket{packet, 0});
+    m_stream_due += m_stream.every_ms;
+    --m_stream.count;
+  }
+}
 
 std::size_t Engine::ConnectionCount() const { return m_transport ? m_transport->ConnectionCount() : 0; }
 int Engine::Number() const { return m_transport && m_transport->Plugged() ? m_transport->Number() : -1; }

@@ -45,6 +45,7 @@ class Engine final : public LinkEvents {
   void ScheduleLeave(std::int64_t return_after_ms, bool safe_mode, std::uint32_t delay_ms = 0);
   void ScheduleReturn(bool safe_mode);
   void QueueUnasked(const Packet& p);
+  void StartStream(const UnaskedStream& stream);
   std::size_t ConnectionCount() const;
   int Number() const;
   std::string Where() const;
@@ -89,6 +90,7 @@ class Engine final : public LinkEvents {
   void SendNow(const OutPacket& out);
   void Execute(const Scheduled& item);
   void SendQueuedPackets();
+  void SendStreamDue(std::uint64_t now);
   void Return();
   void Handle(const Request& request);
   ReplyPlan Answer(const Request& request, std::string& exchange);
@@ -115,6 +117,10 @@ class Engine final : public LinkEvents {
   std::map<int, ExchangeReader> m_readers;
   std::deque<Scheduled> m_queue;
   std::vector<Packet> m_unasked;
+  // The stream under way (none when count is 0): its next packet is due at m_stream_due.
+  UnaskedStream m_stream;
+  std::uint64_t m_stream_due = 0;
+  std::uint64_t m_stream_sent = 0;
   std::optional<std::uint64_t> m_return_at;
   bool m_return_safe = false;
   bool m_handling = false;

@@ -61,6 +61,10 @@ void Machine::SendUserStatus(std::int8_t value) {
   m_engine->Locked([&](Engine& e) { e.QueueUnasked(MakeUserStatus(value)); });
 }
 
+void Machine::Stream(const UnaskedStream& stream) {
+  m_engine->Locked([&](Engine& e) { e.StartStream(stream); });
+}
+
 void Machine::PutFile(const std::string& name, const std::string& bytes, std::uint32_t write_time) {
   m_engine->Locked([&](Engine& e) { e.files.Put(name, {bytes, write_time, write_time}); });
 }

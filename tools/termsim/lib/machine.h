@@ -50,6 +50,18 @@ struct MachineConfig {
   SimClock clock;
 };
 
+// Packets the machine sends unasked without pause, as a machine whose firmware logs what it
+// does, or one gone wrong.
+struct UnaskedStream {
+  enum class Kind {
+    LogLines,    // log lines, numbered; not kept for GETLOG, which a stream would flood
+    BareStatus,  // a bare status 0 that nobody asked for
+  };
+  Kind kind = Kind::LogLines;
+  std::uint32_t every_ms = 1;  // one packet this often (at least 1)
+  std::uint64_t count = 0;     // packets in all; 0 ends a stream under way
+};
+
 struct RebootOptions {
   std::uint32_t away_ms = 2000;  // time off the bus
   bool safe_mode = false;        // comes back running its safe core
@@ -95,6 +107,9 @@ class Machine {
   // Unasked packets, sent at once to every connection.
   void SendLogLine(const std::string& text);
   void SendUserStatus(std::int8_t value);
+  // Starts a stream of unasked packets to every connection, the first now, in place of one
+  // under way.
+  void Stream(const UnaskedStream& stream);
 
   void PutFile(const std::string& name, const std::string& bytes, std::uint32_t write_time = 0);
   std::optional<StoredFile> GetFile(const std::string& name) const;
