@@ -508,6 +508,30 @@ std::string FaultingStack(const std::string& report) {
   return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Waits until the program's main thread waits in its message loop: asleep, and no processor
+// time spent, over 300 ms. A fault sent while it still starts up can land inside the C
+// library's allocator, whose lock the report then waits for until its watchdog ends the
+// process without a report.
+bool WaitsInItsLoop(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat";
+  std::string last;
+  int quiet = 0;
+  return PollUntil(
+      [&] {
+        std::string text = ReadFile(stat);
+        std::size_t end = text.rfind(')');  // the thread's name may hold spaces
+        std::istringstream fields(end == std::string::npos ? std::string() : text.substr(end + 2));
+        std::vector<std::string> field;
+        for (std::string f; fields >> f && field.size() < 13;) field.push_back(f);
+        if (field.size() < 13) return false;
+        std::string now = field[0] + " " + field[11] + " " + field[12];  // state, user and system time
+        quiet = field[0] == "S" && now == last ? quiet + 1 : 0;
+        last = now;
+        return quiet >= 15;
+      },
+      30000);
+}
+
 // The package's program, extracted as dpkg installs it, made to fault while it runs. Where
 // the system allows a private mount namespace, the extracted tree is mounted on /opt, so
 // the program is an installed one: the report is read from the folder it started in,
@@ -533,6 +557,7 @@ std::string CrashReportOfInstalledProgram(const std::string& root, const std::ve
   // Once the main dialog shows its first page, the main thread waits in its message loop.
   if (!PollUntil([&] { return ReadFile(scratch / "cwd/Tavelon.txt").find("Displaying") != std::string::npos; }, 30000))
     return "never showed a page: " + ReadFile(scratch / "tavelon.out");
+  if (!WaitsInItsLoop(tavelon.Pid())) return "never waited in its message loop";
   ::syscall(SYS_tgkill, tavelon.Pid(), tavelon.Pid(), SIGSEGV);
   int exit_code = -1;
   if (!tavelon.WaitEnded(60000, &exit_code)) return "did not end after the fault";
@@ -598,10 +623,11 @@ TEST_F(InstallE2eTest, UnprivilegedUserInAFolderItCannotWriteGetsTheReportOnStan
                          env, start, output / "tavelon.out"});
   ASSERT_TRUE(tavelon.Started());
   // The log's notice comes once the crash handler is in place (it is, before the program
-  // starts to run).
+  // starts to run); the fault comes once the program waits in its message loop.
   const std::string notice = "The log file \"Tavelon.txt\" cannot be written in \"" + start + "\": permission denied.";
   ASSERT_TRUE(PollUntil([&] { return ReadFile(output / "tavelon.out").find(notice) != std::string::npos; }, 30000))
       << ReadFile(output / "tavelon.out");
+  ASSERT_TRUE(WaitsInItsLoop(tavelon.Pid()));
   ::syscall(SYS_tgkill, tavelon.Pid(), tavelon.Pid(), SIGSEGV);
   int exit_code = -1;
   ASSERT_TRUE(tavelon.WaitEnded(60000, &exit_code));
