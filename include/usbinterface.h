@@ -34,7 +34,7 @@ using ProgressCallback = void (*)(void* context, DWORD percent);
 // of its own: the link's entries cannot say which page asked, or why.
 struct CommandEnd {
   enum Kind : BYTE {
-    kNoReply,     // nothing came: not sent, no packet in time, the lock not taken
+    kNoReply,     // no first packet came whole: not sent, none in time, its transfer failed, the lock not taken
     kData,        // a header, data packets and a closing status: the reply is in the buffer
     kBareStatus,  // a lone status packet of 0
     kRefused,     // a lone status packet with another code: status and text say which
