@@ -34,7 +34,7 @@ using ProgressCallback = void (*)(void* context, DWORD percent);
 // of its own: the link's entries cannot say which page asked, or why.
 struct CommandEnd {
   enum Kind : BYTE {
-    kNoReply,     // nothing came: not sent, no packet in time, the lock not taken
+    kNoReply,     // no first packet came whole: not sent, none in time, its transfer failed, the lock not taken
     kData,        // a header, data packets and a closing status: the reply is in the buffer
     kBareStatus,  // a lone status packet of 0
     kRefused,     // a lone status packet with another code: status and text say which
@@ -172,16 +172,18 @@ class UsbInterface {
   BOOL WaitForPendingWrite(const Deadlines& limits);
   BOOL BulkReceive(t_usbpacket* out, DWORD n, DWORD packetTimeout, Deadlines& limits);
   BOOL BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTimeout, Deadlines& limits);
-  DWORD BulkFlush();
-  DWORD InterruptFlush();
+  // The flushes of FlushReceiveBuffer; each ends by drainEnd at the latest (after one more
+  // read), however long the machine keeps sending.
+  DWORD BulkFlush(DWORD drainEnd);
+  DWORD InterruptFlush(DWORD drainEnd);
   // Bulk: starts the standing read unless it is started already; FALSE when it cannot be.
   BOOL StartStandingRead();
   // Bulk: files what the standing read has taken in since the last receive (a user
   // status is kept, a machine log line dropped, anything else logged as "Another packet
   // has arrived %s" and discarded). It waits only briefly: once for what came right behind
   // packets sent unasked, and after each packet of a reply. When something of a reply was
-  // among it, the pipe is flushed, as the rest of that reply may still be coming. Neither
-  // goes on past the drain limit, however long the machine keeps sending.
+  // among it, the pipe is flushed, as the rest of that reply may still be coming. The look
+  // and its flush together end by the drain limit, however long the machine keeps sending.
   void DiscardBulkArrivals();
   // Takes what RXDone has filed, logging each packet ("Another packet has arrived %s").
   DWORD DiscardQueued();

@@ -247,7 +247,9 @@ void UsbInterface::DiscardBulkArrivals() {
     else if (TickPast(unaskedFollow, now)) AwaitStanding(m_readHandle, &m_standingBlock, unaskedFollow - now);
     else TakeInWhatHasCome();
   }
-  if (ofReply) BulkFlush();
+  // The flush takes what is left of the look's time, so a machine that never stops sending
+  // holds the exchange back no longer than the drain limit in all.
+  if (ofReply) BulkFlush(limit);
   else StartStandingRead();
 }
 
@@ -300,10 +302,9 @@ BOOL UsbInterface::BulkSend(const t_usbpacket* packets, DWORD n, DWORD packetTim
   return !error;
 }
 
-DWORD UsbInterface::BulkFlush() {
+DWORD UsbInterface::BulkFlush(DWORD drainEnd) {
   LOG_T("Flushing receive buffer\n");
-  const DWORD start = GetTickCount();
-  const DWORD deadline = start + kFlushDeadlineMs;
+  const DWORD deadline = GetTickCount() + kFlushDeadlineMs;
   DWORD total = 0;
   link_internal::FlushNames names;
   // Each read is the standing read: the one still pending when the flush ends stays, for
@@ -333,7 +334,7 @@ DWORD UsbInterface::BulkFlush() {
     // what the machine sends unasked never enters the queue the flush drains; and nothing
     // keeps it going past the drain limit.
     const DWORD now = GetTickCount();
-    if ((unasked && TickPast(now, deadline)) || TickPast(now, start + link_internal::kDrainLimitMs)) {
+    if ((unasked && TickPast(now, deadline)) || TickPast(now, drainEnd)) {
       StartStandingRead();
       break;
     }

@@ -56,9 +56,9 @@ BOOL UsbInterface::Init(HANDLE readOrHid, HANDLE write) {
   if (!m_bulk) return TRUE;
   m_armed = TRUE;
   // The flush leaves the standing read pending. A machine that keeps sending (its log
-  // lines) is flushed no longer than the drain limit.
+  // lines) is flushed no longer than the drain limit, all the flushes together.
   const DWORD limit = GetTickCount() + link_internal::kDrainLimitMs;
-  while (FlushReceiveBuffer() != 0 && !TickPast(GetTickCount(), limit)) {
+  while (BulkFlush(limit) != 0 && !TickPast(GetTickCount(), limit)) {
   }
   return TRUE;
 }

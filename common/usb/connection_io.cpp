@@ -136,13 +136,15 @@ void UsbInterface::FlushAfterFailure() {
   if (m_armed) FlushReceiveBuffer();
 }
 
-DWORD UsbInterface::FlushReceiveBuffer() { return m_bulk ? BulkFlush() : InterruptFlush(); }
+DWORD UsbInterface::FlushReceiveBuffer() {
+  const DWORD drainEnd = GetTickCount() + link_internal::kDrainLimitMs;
+  return m_bulk ? BulkFlush(drainEnd) : InterruptFlush(drainEnd);
+}
 
-DWORD UsbInterface::InterruptFlush() {
+DWORD UsbInterface::InterruptFlush(DWORD drainEnd) {
   if (!m_armed) return 0;
   LOG_T("Flushing receive buffer\n");
-  const DWORD start = GetTickCount();
-  const DWORD deadline = start + kFlushQuietMs;
+  const DWORD deadline = GetTickCount() + kFlushQuietMs;
   DWORD total = 0;
   link_internal::FlushNames names;
   for (;;) {
@@ -158,7 +160,7 @@ DWORD UsbInterface::InterruptFlush() {
     // machine watch notice the loss.
     if (got == 0 && (TickPast(GetTickCount(), deadline) || m_ioErrors || !m_receiving)) break;
     // A machine that never stops sending is not waited out.
-    if (TickPast(GetTickCount(), start + link_internal::kDrainLimitMs)) break;
+    if (TickPast(GetTickCount(), drainEnd)) break;
   }
   if (total > 0) {
     LOG_I("Flushed %i bytes\n", total);

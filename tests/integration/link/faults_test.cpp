@@ -59,7 +59,7 @@ const FaultCase kFaults[] = {
      {termsim::type::kUserStatus, 4}},
     {"ShortTransfer", {.fault = Fault::ShortTransfer}, false, 'W', "", CommandEnd::kFaulty, nullptr},
     {"Disconnect", {.fault = Fault::Disconnect, .packet = 1, .return_after_ms = 300}, false, 'W', "",
-     CommandEnd::kFaulty, nullptr},
+     CommandEnd::kFaulty, "the reply broke off before its 4 packets came"},
     {"Silence", {.fault = Fault::Silence}, false, 'W', "Error getting reply", CommandEnd::kNoReply, "", true},
 };
 

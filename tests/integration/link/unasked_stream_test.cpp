@@ -74,6 +74,26 @@ TEST_P(UnaskedStreamTest, AFlushEndsWhateverTheMachineKeepsSending) {
   }
 }
 
+// A machine that keeps sending what may belong to a reply (a bare status, over and over)
+// holds an exchange back no longer than the drain limit: the look before it and the flush
+// that look starts share that limit. Whether one of those statuses passes for the reply is
+// the protocol's limit; the time is the link's.
+TEST_P(UnaskedStreamTest, AnExchangeIsHeldBackNoLongerThanTheDrainLimit) {
+  ASSERT_NE(StartConnected(GetParam()), nullptr);
+  Machine().Stream({.kind = UnaskedStream::Kind::BareStatus, .count = kStreamPackets});
+  Sleep(5);
+  const DWORD start = GetTickCount();
+  char reply[280];
+  DWORD bytes = 0;
+  m_link->SendCommand("FIRMWARE", 1000, reply, sizeof reply, &bytes);
+  EXPECT_LE(GetTickCount() - start, kDrainedFlushMs);
+  StopStream();
+  Sleep(50);
+  std::string text;
+  EXPECT_TRUE(Command(m_link, "FIRMWARE", &text));
+  EXPECT_EQ(text, "00 1.30 08.09.01.10:00.00");
+}
+
 // A machine that already streams its log lines is connected: the flushes that arm a bulk
 // connection do not wait for the machine to fall silent.
 TEST_P(UnaskedStreamTest, AMachineThatStreamsLogLinesIsConnected) {
