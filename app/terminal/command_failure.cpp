@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/log/log.h"
 #include "common/log/logentry.h"
@@ -34,22 +35,36 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-// "prefix" "quoted" "suffix" in the entry's room: the quoted bytes whole where they fit,
-// else cut, never inside one byte's form, with a mark inside the quotes.
-std::string WithQuoted(const std::string& prefix, std::string_view quoted, const std::string& suffix) {
-  const std::size_t frame = prefix.size() + 2 + suffix.size();
+// prefix, the pieces and suffix in the entry's room: the pieces whole where they fit, else
+// as many as fit beside a mark of the cut, never a piece split.
+std::string Fitted(const std::string& prefix, const std::vector<std::string>& pieces, const std::string& suffix) {
+  const std::size_t frame = prefix.size() + suffix.size();
   const std::size_t room = kEntryRoom > frame ? kEntryRoom - frame : 0;
-  std::string shown = Printable(quoted);
+  std::string shown;
+  for (const std::string& piece : pieces) shown += piece;
   if (shown.size() > room) {
     shown.clear();
-    for (char c : quoted) {
-      const std::string next = Printable(static_cast<unsigned char>(c));
-      if (shown.size() + next.size() + sizeof kCutMark - 1 > room) break;
-      shown += next;
+    for (const std::string& piece : pieces) {
+      if (shown.size() + piece.size() + sizeof kCutMark - 1 > room) break;
+      shown += piece;
     }
     shown += kCutMark;
   }
-  return prefix + "\"" + shown + "\"" + suffix;
+  return prefix + shown + suffix;
+}
+
+// The machine's bytes between quotes, each byte a piece in its printable form.
+std::string WithQuoted(const std::string& prefix, std::string_view quoted, const std::string& suffix) {
+  std::vector<std::string> pieces;
+  for (char c : quoted) pieces.push_back(Printable(static_cast<unsigned char>(c)));
+  return Fitted(prefix + "\"", pieces, "\"" + suffix);
+}
+
+// The link's own words, each character a piece.
+std::string WithWords(const std::string& prefix, std::string_view words, const std::string& suffix) {
+  std::vector<std::string> pieces;
+  for (char c : words) pieces.emplace_back(1, c);
+  return Fitted(prefix, pieces, suffix);
 }
 
 std::string CommandFailureText(const char* command, int code, const MachineAnswer& answer) {
@@ -68,7 +83,7 @@ std::string CommandFailureText(const char* command, int code, const MachineAnswe
     case ReplyFormRefused:
       return WithQuoted(text + "the machine answered with status " + std::to_string(answer.status) + " ", answer.text,
                         "");
-    case ReplyFormFaulty: return text + "faulty reply (" + answer.text + ")";
+    case ReplyFormFaulty: return WithWords(text + "faulty reply (", answer.text, ")");
     case ReplyFormNone: break;
   }
   CString words;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/log/log.h"
+#include "common/usb/command_text.h"
 #include "common/regexp/regexp.h"
 #include "platform/afx/cstring.h"
 #include "usbinterface.h"
@@ -96,7 +97,7 @@ int SendTerminalCommand(const char* command, char* reply, unsigned size, Machine
   DWORD count = 0;
   CommandEnd end;
   if (!g_pTerminal->SendCommand(command, kFirstReplyMs, reply, size, &count, &end)) {
-    LOG_W("Error sending command %s\n", command);
+    LOG_W("Error sending command %s\n", ShortenedCommand(command).c_str());
     DescribeFailure(end, answer);
     return ReplyUsbError;
   }

@@ -87,7 +87,7 @@ BOOL UsbInterface::Exchange(const char* command, DWORD timeout, char* reply, DWO
   CommandBuffer[0].Put8(kRequestKind, kRequestCommand);
   BuildCommand(&CommandBuffer[1], command);
   if (!SendBuffer(CommandBuffer, 2, kDefault, kDefault)) {
-    LOG_W("Error sending command %s\n", command);
+    LOG_W("Error sending command %s\n", ShortenedCommand(command).c_str());
     return FALSE;
   }
   t_usbpacket first;

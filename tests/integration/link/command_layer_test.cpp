@@ -73,6 +73,14 @@ TEST_F(CommandLayerTest, RepliesBecomeCodesAndTexts) {
     EXPECT_EQ(m_log.Has('W', "Unparsable reply"), c.unparsable);
   }
   EXPECT_TRUE(m_log.Has('W', "Buffer too small"));
+  // A failed exchange names a long command shortened, as a refusal's warning does.
+  m_log.Clear();
+  const std::string sort = "SORT " + std::string(52, '1');
+  m_machines.front()->ScriptReplies("SORT", {Reply::Silent()});
+  char reply[280];
+  EXPECT_EQ(SendTerminalCommand(sort.c_str(), reply, sizeof reply), ReplyUsbError);
+  EXPECT_TRUE(m_log.Has('W', "Error sending command SORT 11111111\u2026\n"));
+  EXPECT_FALSE(m_log.Has('W', sort));
   g_pTerminal = nullptr;
   char buffer[280];
   MachineAnswer answer{ReplyFormCoded};

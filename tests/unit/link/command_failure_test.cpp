@@ -104,6 +104,9 @@ TEST(CommandFailureTest, ShortensLongArgumentsAndKeepsTheReplyAsFarAsTheEntryAll
          for (int i = 0; i < 13; ++i) shown += "\\x0A";
          return shown;
        }() + "\u2026\", which has no reply code\n"},
+      // The link's own words are cut with the mark too.
+      {"a long fault", "SPLIT CONTINUE", Said(ReplyFormFaulty, 0, std::string(100, 'f')),
+       "Command SPLIT CONTINUE failed: faulty reply (" + std::string(77, 'f') + "\u2026)\n"},
       {"a refusal's long text", "SPLIT 13", Said(ReplyFormRefused, 20, std::string(57, 't')),
        "Command SPLIT 13 failed: the machine answered with status 20 \"" + std::string(57, 't') + "\"\n"},
   };
