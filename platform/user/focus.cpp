@@ -17,9 +17,10 @@
 namespace platform::user {
 
 // The dialog manager sits above the window core, so the core reaches its focus handling
-// (the default-button look follows the focus) through a weak reference: it is there
-// whenever the program links the dialog manager, whose library sees to that, and without
-// it there are no dialogs to tell.
+// (the default-button look follows the focus, a focus taken to no window is kept for the
+// dialog's next activation) through a weak reference: it is there whenever the program
+// links the dialog manager, whose library sees to that, and without it there are no
+// dialogs to tell.
 void DialogFocusChanged(HWND old_focus, HWND new_focus) __attribute__((weak));
 
 namespace {
