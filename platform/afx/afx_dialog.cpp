@@ -96,12 +96,13 @@ INT_PTR CDialog::DoModal() {
     platform::user::DialogData* data = platform::user::DialogOf(m_hWnd);
     if (data && !data->ended) ShowWindow(SW_SHOWNORMAL);
     RunModalLoop(0);
-    if (m_hWnd) {
-      ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    }
   }
+  // The owner takes input again before the dialog hides, so that the hiding hands it the
+  // activation while the dialog is still on the screen, as EndDialog does.
   if (disabled && ::IsWindow(owner)) ::EnableWindow(owner, TRUE);
+  if (m_hWnd) {
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  }
   if (owner && ::IsWindow(owner) && ::IsWindowVisible(owner)) ::SetActiveWindow(owner);
   if (m_hWnd) DestroyWindow();
   return m_nModalResult;

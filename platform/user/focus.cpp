@@ -17,9 +17,10 @@
 namespace platform::user {
 
 // The dialog manager sits above the window core, so the core reaches its focus handling
-// (the default-button look follows the focus) through a weak reference: it is there
-// whenever the program links the dialog manager, whose library sees to that, and without
-// it there are no dialogs to tell.
+// (the default-button look follows the focus, a focus taken to no window is kept for the
+// dialog's next activation) through a weak reference: it is there whenever the program
+// links the dialog manager, whose library sees to that, and without it there are no
+// dialogs to tell.
 void DialogFocusChanged(HWND old_focus, HWND new_focus) __attribute__((weak));
 
 namespace {
@@ -68,18 +69,29 @@ void TellActivateApp(bool active) {
   }
 }
 
+// The program came to the front of the desktop: another program may have set the
+// clipboard meanwhile, and the program's windows hear of it.
+void CameToFront() {
+  SyncClipboardFromDesktop();
+  TellActivateApp(true);
+}
+
+// A window that was active is drawn inactive and told so (a dialog keeps its focus in
+// memory for when it is activated again); `next` is the window taking over, if any.
+void Deactivated(HWND old, HWND next) {
+  if (WindowPtr o = Peek(old); o && !o->destroying) {
+    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+  }
+}
+
 // The active window gives up the activation and no window of the program takes it over:
-// it is drawn inactive and told so (a dialog keeps its focus in memory for when it is
-// activated again), the program's windows hear that it left the front, and the keys go
-// to no window.
+// the program's windows hear that it left the front, and the keys go to no window.
 void DeactivateProgram() {
   InputState& input = Input();
   HWND old = input.active;
   input.active = nullptr;
-  if (WindowPtr o = Peek(old); o && !o->destroying) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, 0);
-  }
+  Deactivated(old, nullptr);
   if (!input.away) TellActivateApp(false);
   if (input.focus && !input.active) SetFocus(nullptr);
 }
@@ -105,16 +117,10 @@ bool ActivateTopLevel(HWND top, bool mouse) {
     if (w->native) display::Current().RequestAttention(w->native);
   } else {
     RaiseWithOwners(w);
-    if (!old) {  // coming to the front: the first activation, or back from another program
-      SyncClipboardFromDesktop();
-      TellActivateApp(true);
-    }
+    if (!old) CameToFront();  // the first activation, or back from another program
   }
   if (WindowPtr owner = Peek(w->owner)) owner->last_active_popup = top;
-  if (WindowPtr o = Peek(old); o && !o->destroying) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
-  }
+  Deactivated(old, top);
   if (input.active != top || w->destroyed) return input.active == top;
   SendMessageA(top, WM_NCACTIVATE, input.away ? FALSE : TRUE, 0);
   SendMessageA(top, WM_ACTIVATE, mouse ? WA_CLICKACTIVE : WA_ACTIVE, reinterpret_cast<LPARAM>(old));
@@ -165,8 +171,7 @@ void DesktopFocusBack() {
   input.away = false;
   HWND active = input.active;
   if (!active) return;  // the activation that follows brings the program to the front
-  SyncClipboardFromDesktop();
-  TellActivateApp(true);
+  CameToFront();
   if (input.active == active && IsWindow(active)) SendMessageA(active, WM_NCACTIVATE, TRUE, 0);
 }
 

@@ -15,11 +15,6 @@
 #define SWP_NOCLIENTMOVE 0x1000
 
 namespace platform::user {
-
-// The dialog manager keeps the control that loses the focus to a disabling, for when its
-// dialog is active again (a weak reference, as DialogFocusChanged in focus.cpp).
-void DialogKeepFocus(HWND control) __attribute__((weak));
-
 namespace {
 
 bool IsTopmost(HWND hwnd) {
@@ -213,12 +208,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (static_cast<bool>(enable) == !was_disabled) return was_disabled ? TRUE : FALSE;
   if (!enable) {
     SendMessageA(hwnd, WM_CANCELMODE, 0, 0);
-    if (FocusInside(hwnd)) {
-      // A window disabled for a box gets back the control that had the focus when the box
-      // closes, as does a dialog whose focused button was disabled while it worked.
-      if (&DialogKeepFocus) DialogKeepFocus(GetFocus());
-      SetFocus(nullptr);
-    }
+    // The dialog manager keeps the control for when its window is active again.
+    if (FocusInside(hwnd)) SetFocus(nullptr);
     if (GetCapture() && IsAncestor(hwnd, GetCapture())) ReleaseCapture();
     w->style |= WS_DISABLED;
   } else {

@@ -36,12 +36,10 @@ RECT DialogUnitsToPixels(const RECT& units, SIZE base);
 HWND NavigationRoot(HWND dialog);
 void DialogSetFocus(HWND control);
 bool IsPushButtonCode(LRESULT code);
-// Called by the window core's SetFocus with the focus before and after.
+// Called by the window core's SetFocus with the focus before and after: the default look
+// follows the focus, and a focus taken to no window is kept for the dialog's activation.
 void DialogFocusChanged(HWND old_focus, HWND new_focus);
 // Gives `framed` alone among the dialog's push buttons the default look, none when null.
 void FrameOnly(HWND dialog, HWND framed);
-// Called by the window core's EnableWindow with the control whose focus a disabling takes:
-// its top-level dialog gives it back when it is active again.
-void DialogKeepFocus(HWND control);
 
 }  // namespace platform::user

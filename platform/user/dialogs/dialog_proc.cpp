@@ -177,11 +177,6 @@ void DialogSetFocus(HWND control) {
   SetFocus(control);
 }
 
-void DialogKeepFocus(HWND control) {
-  WindowPtr top = Peek(TopLevelOf(control));
-  if (top && IsDialogWindow(*top)) KeepFocus(top->hwnd, *static_cast<DialogData*>(top->dialog.get()), control);
-}
-
 // Gives `framed` alone among the dialog's push buttons the default look, none when null.
 // Owner-drawn buttons are left alone.
 void FrameOnly(HWND dialog, HWND framed) {
@@ -197,9 +192,15 @@ void FrameOnly(HWND dialog, HWND framed) {
 // The default look shows the button Enter would press: a focused push button, else the
 // default button of the dialog the focus is in. The dialog the focus leaves keeps none. With
 // no focus (a window disabled or deactivated) the looks stay, showing where Enter goes when
-// the focus comes back.
-void DialogFocusChanged(HWND, HWND new_focus) {
-  if (!new_focus) return;
+// the focus comes back, and the top-level dialog keeps the control that had it: a window
+// disabled for a box gets it back when the box closes, as does a dialog whose focused
+// button was disabled while it worked.
+void DialogFocusChanged(HWND old_focus, HWND new_focus) {
+  if (!new_focus) {
+    WindowPtr top = Peek(TopLevelOf(old_focus));
+    if (top && IsDialogWindow(*top)) KeepFocus(top->hwnd, *static_cast<DialogData*>(top->dialog.get()), old_focus);
+    return;
+  }
   HWND dialog = DialogOfFocus(new_focus);
   HWND& framing = FramingDialog();
   if (framing && framing != dialog && DialogOf(framing)) FrameOnly(framing, nullptr);

@@ -82,6 +82,57 @@ TEST_F(DialogTest, AModalDialogGivesTheFocusBackToTheControlThatHadIt) {
   EXPECT_EQ(::GetFocus(), check);
 }
 
+// A host that notes, when it is activated, whether the modal dialog is still on the screen,
+// and whether the program was told it left the front of the desktop.
+class ActivationHost : public CDialog {
+ public:
+  HWND modal = nullptr;
+  bool activated = false;
+  bool modal_shown_then = false;
+  int left_front = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ACTIVATEAPP && !wParam) ++left_front;
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && modal) {
+      activated = true;
+      const auto native = platform::user::NativeOfWindow(modal);
+      for (const auto& top : platform::display::headless::TopLevels()) {
+        if (top.window == native) modal_shown_then = top.visible;
+      }
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A window manager hands the focus on when the focused window is unmapped, to a window of
+// its choosing: the owner must be active again before the modal dialog leaves the screen.
+TEST_F(DialogTest, AClosingModalDialogHandsTheActivationToItsOwnerBeforeItLeavesTheScreen) {
+  ActivationHost host;
+  ASSERT_TRUE(host.Create(kHostTemplate));
+  host.ShowWindow(SW_SHOW);
+  ASSERT_EQ(::GetActiveWindow(), host.m_hWnd);
+  class ClosingDialog : public CDialog {
+   public:
+    explicit ClosingDialog(ActivationHost& host) : CDialog(kModalTemplate), m_host(host) {}
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      m_host.modal = m_hWnd;
+      PostMessage(WM_COMMAND, IDOK, 0);
+      return TRUE;
+    }
+
+   private:
+    ActivationHost& m_host;
+  } dialog(host);
+  dialog.m_pParentWnd = &host;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(host.activated);
+  EXPECT_TRUE(host.modal_shown_then) << "the owner was activated only after the dialog left the screen";
+  EXPECT_EQ(host.left_front, 0) << "the program left the front between the dialog and its owner";
+  EXPECT_EQ(::GetActiveWindow(), host.m_hWnd);
+}
+
 TEST_F(DialogTest, MissingTemplateFailsWithoutAWindow) {
   CDialog dialog(999);
   EXPECT_EQ(dialog.DoModal(), -1);

@@ -3,6 +3,7 @@
 // act on what they acted on before.
 #include <functional>
 
+#include "platform/clock/clock.h"
 #include "platform/display/headless.h"
 #include "user_fixture.h"
 
@@ -23,6 +24,9 @@ class FocusAfterBoxTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
+    // The boxes' scripted answers and the timer that opens a box from a box wait on the
+    // test clock: their order holds however slow the machine.
+    platform::clock::SetRate(0.0);
     m_window = MakeDialog(Template({Push(1, "Parameters", 5, 5), Push(2, "Split", 5, 25)}));
     DialogTemplate page = Template({Push(3, "Count", 0, 0), Push(4, "Start", 0, 40), Push(5, "Continue", 60, 40)},
                                    WS_CHILD | WS_VISIBLE | DS_CONTROL | DS_SETFONT);
