@@ -51,6 +51,13 @@ LRESULT CDateTimeEditCtrlMonthCalCtrl::WindowProc(UINT message, WPARAM wParam, L
     }
     return CMonthCalCtrl::WindowProc(message, wParam, lParam);
   }
+  if (message == WM_CANCELMODE) {
+    // The desktop moved or minimised the control's window: the calendar closes, cancelled,
+    // as when another program takes the keys.
+    ReleaseCapture();
+    if (m_hOwner) ::PostMessageA(m_hOwner, WM_DTEDIT_CLOSECALENDAR, 1, 0);
+    return 0;
+  }
   if (message == WM_PARENTNOTIFY && LOWORD(wParam) == WM_DESTROY) {
     SetCapture();
   } else if (message == WM_MENUSELECT && HIWORD(wParam) == 0xFFFF && lParam == 0) {

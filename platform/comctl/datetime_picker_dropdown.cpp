@@ -175,7 +175,10 @@ LRESULT DropDownProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MBUTTONDOWN:
     case WM_MOUSEMOVE: Mouse(hwnd, message, wparam, lparam); return 0;
     case WM_ACTIVATEAPP:
-      if (!wparam) {
+    case WM_CANCELMODE:
+      // Another program took the keys, or the desktop moved or minimised the picker's
+      // window: the calendar closes rather than stay behind on its own.
+      if (message == WM_CANCELMODE || !wparam) {
         HWND picker = PickerOf(hwnd);
         if (IsWindow(picker)) CloseCalendar(picker, StateOf<PickerState>(picker));
       }

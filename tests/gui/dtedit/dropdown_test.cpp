@@ -6,6 +6,7 @@
 #include "dtedit_fixture.h"
 #include "platform/display/headless.h"
 #include "platform/kernel/time.h"
+#include "platform/user/window_system.h"
 
 namespace dtedit_test {
 namespace {
@@ -204,6 +205,38 @@ TEST_F(DtEditTest, LeavingTheApplicationOrDisablingTheControlClosesTheCalendar) 
   Pump();
   EXPECT_EQ(MonthCal(), nullptr);
   EXPECT_EQ(Text(), "01/01/2009");  // kept
+}
+
+// A move or a minimise by the desktop closes the calendar, cancelled, as leaving the
+// program does: it never stays behind on its own.
+TEST_F(DtEditTest, TheDesktopMovingOrMinimisingTheWindowClosesTheCalendar) {
+  namespace headless = platform::display::headless;
+  CreateControl();
+  SetText("12/31/2008");
+  const auto window = platform::user::NativeOfWindow(host.m_hWnd);
+  struct Case {
+    const char* what;
+    void (*take)(platform::display::NativeWindow);
+    void (*give_back)(platform::display::NativeWindow);
+  };
+  const Case cases[] = {
+      {"moved", [](platform::display::NativeWindow w) { headless::RequestMove(w, POINT{200, 150}); },
+       [](platform::display::NativeWindow w) { headless::RequestMove(w, POINT{0, 0}); }},
+      {"minimised", [](platform::display::NativeWindow w) { headless::RequestMinimized(w, true); },
+       [](platform::display::NativeWindow w) { headless::RequestMinimized(w, false); }},
+  };
+  for (const Case& c : cases) {
+    ClickButton();
+    ASSERT_NE(MonthCal(), nullptr) << c.what;
+    CalendarKey(VK_RIGHT);
+    c.take(window);
+    Pump();
+    EXPECT_EQ(MonthCal(), nullptr) << c.what;
+    EXPECT_EQ(::GetCapture(), nullptr) << c.what;
+    EXPECT_EQ(Text(), "12/31/2008") << c.what;  // cancelled
+    c.give_back(window);
+    Pump();
+  }
 }
 
 TEST_F(DtEditTest, NearTheBottomTheCalendarOpensAboveTheControl) {

@@ -4,6 +4,7 @@
 
 #include "platform/display/headless.h"
 #include "platform/user/system_parameters.h"
+#include "platform/user/window_system.h"
 
 namespace calendar_test {
 namespace {
@@ -93,6 +94,39 @@ TEST_F(PickerDropDownTest, AClickOutsideOrEscapeClosesWithoutAChange) {
   Press(VK_RETURN);
   EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_DROPDOWN, DTN_DATETIMECHANGE, DTN_CLOSEUP}));
   EXPECT_TRUE(SameDay(Value(), Date(2026, 6, 22)));
+}
+
+// A move or a minimise by the desktop closes the calendar without a change: it never stays
+// behind on its own.
+TEST_F(PickerDropDownTest, TheDesktopMovingOrMinimisingTheWindowClosesTheCalendar) {
+  namespace headless = platform::display::headless;
+  const auto window = platform::user::NativeOfWindow(GetAncestor(picker, GA_ROOT));
+  struct Case {
+    const char* what;
+    void (*take)(platform::display::NativeWindow);
+    void (*give_back)(platform::display::NativeWindow);
+  };
+  const Case cases[] = {
+      {"moved", [](platform::display::NativeWindow w) { headless::RequestMove(w, POINT{200, 150}); },
+       [](platform::display::NativeWindow w) { headless::RequestMove(w, POINT{0, 0}); }},
+      {"minimised", [](platform::display::NativeWindow w) { headless::RequestMinimized(w, true); },
+       [](platform::display::NativeWindow w) { headless::RequestMinimized(w, false); }},
+  };
+  for (const Case& c : cases) {
+    ClickButton();
+    HWND calendar = Calendar();
+    ASSERT_NE(calendar, nullptr) << c.what;
+    heard.clear();
+    c.take(window);
+    platform::user::PumpPending();
+    EXPECT_EQ(Calendar(), nullptr) << c.what;
+    EXPECT_FALSE(IsWindow(calendar)) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    EXPECT_EQ(Codes(), (std::vector<UINT>{DTN_CLOSEUP})) << c.what;
+    EXPECT_TRUE(SameDay(Value(), Date(2026, 6, 15))) << c.what;
+    c.give_back(window);
+    platform::user::PumpPending();
+  }
 }
 
 TEST_F(PickerDropDownTest, TheCalendarTakesTheRangeColoursAndFont) {
