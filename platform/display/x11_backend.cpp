@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -221,15 +222,8 @@ class X11Backend final : public Backend {
 
   void RequestAttention(NativeWindow window) override {
     if (!m_windows.count(window)) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_net_state;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(m_net_attention);
-    event.xclient.data.l[3] = 1;  // asked by the program itself
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Added (1) to the window's state, asked by the program itself (1).
+    AskWindowManager(window, m_net_state, {1, static_cast<long>(m_net_attention), 0, 1, 0});
     Flush();
   }
 
@@ -291,14 +285,8 @@ class X11Backend final : public Backend {
     auto window = static_cast<::Window>(external_id);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_active;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // a request from a pager or a program acting for the user
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Asked (2) by a pager or a program acting for the user.
+    AskWindowManager(window, m_active, {2, CurrentTime, 0, 0, 0});
     XMapRaised(m_display, window);
     XSync(m_display, False);
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
@@ -358,6 +346,17 @@ class X11Backend final : public Backend {
         XFree(text.value);
       }
     }
+  }
+
+  // A client message about a window to the window manager, which hears it on the root.
+  void AskWindowManager(::Window window, Atom type, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
 
   void Flush() {
