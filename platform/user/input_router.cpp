@@ -293,7 +293,6 @@ class Router final : public display::InputSink {
       return;
     }
     DesktopFocusBack();
-    SyncClipboardFromDesktop();  // another program may have set it meanwhile
     WindowPtr w = Peek(top);
     if (w && w->Enabled()) {
       ActivateTopLevel(top, false);
