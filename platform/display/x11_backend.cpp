@@ -566,8 +566,9 @@ class X11Backend final : public Backend {
     m_sink->FocusChanged(focus.window, false);
   }
 
-  // The key state that follows each FocusIn: keys pressed or released while another
-  // program (or the window manager's grab) had them are never reported as key events.
+  // The key state that follows each FocusIn, and each time the pointer enters one of our
+  // windows: keys pressed or released while another program (or the window manager's
+  // grab) had them are never reported as key events.
   void KeysHeld(const XKeymapEvent& keymap) {
     std::vector<UINT> held;
     for (int code = 8; code < 256; ++code) {
