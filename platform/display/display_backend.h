@@ -76,8 +76,8 @@ class InputSink {
   // is reported as the gain alone).
   virtual void FocusChanged(NativeWindow window, bool focused) = 0;
   // The keys held now, as virtual-key codes, read from the desktop when the focus comes to
-  // the program (keys pressed or released while another program had them); every other
-  // key is up.
+  // the program (keys pressed or released while another program had them), and whenever
+  // else the desktop tells them; every other key is up.
   virtual void KeysHeld(const std::vector<UINT>& keys) = 0;
   // The desktop moved a top-level window (screen coordinates of its top-left corner).
   virtual void Moved(NativeWindow window, POINT screen) = 0;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -20,7 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <thread>
 
 #include "platform/display/x11_clipboard.h"
@@ -66,7 +67,6 @@ class X11Backend final : public Backend {
     XSetErrorHandler(IgnoreError);
     m_screen = DefaultScreen(display);
     m_root = RootWindow(display, m_screen);
-    m_places = WindowPlaces(m_root);
     m_delete = XInternAtom(display, "WM_DELETE_WINDOW", False);
     m_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     m_net_name = XInternAtom(display, "_NET_WM_NAME", False);
@@ -127,11 +127,9 @@ class X11Backend final : public Backend {
     if (!window) return 0;
     XSetWMProtocols(m_display, window, &m_delete, 1);
     SetMotifHints(window, info);
-    if (!info.sizable) m_fixed[window] = FixedSize{static_cast<int>(width), static_cast<int>(height)};
-    SetSizeHints(window, info.rect.left, info.rect.top);
-    m_windows.insert(window);
-    m_hidden.insert(window);  // created unmapped
-    m_places.Add(window, POINT{info.rect.left, info.rect.top});
+    TopLevel& top = m_windows.try_emplace(window, POINT{info.rect.left, info.rect.top}).first->second;
+    if (!info.sizable) top.fixed = FixedSize{static_cast<int>(width), static_cast<int>(height)};
+    SetSizeHints(window, top, info.rect.left, info.rect.top);
     if (info.owner && m_windows.count(info.owner)) XSetTransientForHint(m_display, window, info.owner);
     Identify(window);
     SetTitle(window, info.title);
@@ -141,49 +139,46 @@ class X11Backend final : public Backend {
 
   void DestroyTopLevel(NativeWindow window) override {
     if (!m_windows.erase(window)) return;
-    m_hidden.erase(window);
-    m_places.Remove(window);
-    m_iconic.erase(window);
-    m_fixed.erase(window);
     XDestroyWindow(m_display, window);
     Flush();
   }
 
   void ShowTopLevel(NativeWindow window, bool visible) override {
-    if (!m_windows.count(window)) return;
+    TopLevel* top = Find(window);
+    if (!top) return;
+    top->hidden = !visible;
     if (visible) {
-      m_hidden.erase(window);
       XMapRaised(m_display, window);
     } else {
-      m_hidden.insert(window);
       XUnmapWindow(m_display, window);
     }
     Flush();
   }
 
   void MinimizeTopLevel(NativeWindow window, bool minimized) override {
-    if (!m_windows.count(window) || m_hidden.count(window)) return;
+    TopLevel* top = Find(window);
+    if (!top || top->hidden) return;
+    top->iconic = minimized;
     if (minimized) {
-      m_iconic.insert(window);
       XIconifyWindow(m_display, window, m_screen);
     } else {
-      m_iconic.erase(window);
       XMapRaised(m_display, window);
     }
     Flush();
   }
 
   void MoveTopLevel(NativeWindow window, const RECT& screen) override {
-    if (!m_windows.count(window)) return;
+    TopLevel* top = Find(window);
+    if (!top) return;
     int width = static_cast<int>(std::max<LONG>(screen.right - screen.left, 1));
     int height = static_cast<int>(std::max<LONG>(screen.bottom - screen.top, 1));
     // A fixed size the program changes is told first, or the window manager would hold the
     // window to the old one.
-    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end() && (fixed->second.width != width || fixed->second.height != height)) {
-      fixed->second = FixedSize{width, height};
-      SetSizeHints(window, screen.left, screen.top);
+    if (top->fixed && (top->fixed->width != width || top->fixed->height != height)) {
+      top->fixed = FixedSize{width, height};
+      SetSizeHints(window, *top, screen.left, screen.top);
     }
-    m_places.Requested(window, POINT{screen.left, screen.top}, NextRequest(m_display));
+    top->place.Requested(POINT{screen.left, screen.top}, NextRequest(m_display));
     XMoveResizeWindow(m_display, window, screen.left, screen.top, static_cast<unsigned>(width), static_cast<unsigned>(height));
     Flush();
   }
@@ -227,15 +222,8 @@ class X11Backend final : public Backend {
 
   void RequestAttention(NativeWindow window) override {
     if (!m_windows.count(window)) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_net_state;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(m_net_attention);
-    event.xclient.data.l[3] = 1;  // asked by the program itself
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Added (1) to the window's state, asked by the program itself (1).
+    AskWindowManager(window, m_net_state, {1, static_cast<long>(m_net_attention), 0, 1, 0});
     Flush();
   }
 
@@ -257,7 +245,7 @@ class X11Backend final : public Backend {
   void SetPointerShape(PointerShape shape) override {
     m_cursor = shape;
     Cursor cursor = CursorFor(shape);
-    for (NativeWindow window : m_windows) XDefineCursor(m_display, window, cursor);
+    for (const auto& entry : m_windows) XDefineCursor(m_display, entry.first, cursor);
     Flush();
   }
 
@@ -297,14 +285,8 @@ class X11Backend final : public Backend {
     auto window = static_cast<::Window>(external_id);
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, window, &attributes)) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = m_active;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // a request from a pager or a program acting for the user
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Asked (2) by a pager or a program acting for the user.
+    AskWindowManager(window, m_active, {2, CurrentTime, 0, 0, 0});
     XMapRaised(m_display, window);
     XSync(m_display, False);
     if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) {
@@ -315,6 +297,29 @@ class X11Backend final : public Backend {
   }
 
  private:
+  // The size the window system gave a window without a sizing frame, and how often in a
+  // row a size forced on it was undone.
+  struct FixedSize {
+    int width = 0;
+    int height = 0;
+    int undone = 0;
+  };
+  static constexpr int kUndoLimit = 3;
+
+  // What the backend keeps of each of its top-level windows.
+  struct TopLevel {
+    explicit TopLevel(POINT at) : place(at) {}
+    bool hidden = true;   // unmapped by us, not by the window manager (as it is created)
+    bool iconic = false;  // iconified, by us or by the window manager
+    WindowPlace place;
+    std::optional<FixedSize> fixed;  // without a sizing frame
+  };
+
+  TopLevel* Find(NativeWindow window) {
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? nullptr : &it->second;
+  }
+
   Cursor CursorFor(PointerShape shape) {
     if (shape == PointerShape::Hidden) shape = PointerShape::Arrow;
     auto it = m_cursors.find(shape);
@@ -341,6 +346,17 @@ class X11Backend final : public Backend {
         XFree(text.value);
       }
     }
+  }
+
+  // A client message about a window to the window manager, which hears it on the root.
+  void AskWindowManager(::Window window, Atom type, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   }
 
   void Flush() {
@@ -448,15 +464,8 @@ class X11Backend final : public Backend {
       case KeymapNotify: KeysHeld(event.xkeymap); break;
       case ConfigureNotify: Configured(event.xconfigure); break;
       case ReparentNotify: Reparented(event.xreparent); break;
-      case UnmapNotify:
-        // An unmap we did not ask for is the window manager iconifying the window.
-        if (m_windows.count(window) && !m_hidden.count(window) && m_iconic.insert(window).second) {
-          m_sink->MinimizedChanged(window, true);
-        }
-        break;
-      case MapNotify:
-        if (m_iconic.erase(window)) m_sink->MinimizedChanged(window, false);
-        break;
+      case UnmapNotify: Unmapped(window); break;
+      case MapNotify: Mapped(window); break;
       case ClientMessage:
         if (event.xclient.message_type == m_protocols && static_cast<Atom>(event.xclient.data.l[0]) == m_delete) {
           m_sink->CloseRequested(window);
@@ -468,19 +477,35 @@ class X11Backend final : public Backend {
 
   // A window's place follows its events in their order (see x11_places.h): the server's
   // state now may be ahead of them.
-  void Configured(XConfigureEvent& configure) {
-    if (!m_windows.count(configure.window)) return;
-    std::optional<POINT> at =
-        m_places.Configured(configure.window, POINT{configure.x, configure.y}, configure.send_event != 0, configure.serial);
+  void Configured(const XConfigureEvent& configure) {
+    TopLevel* top = Find(configure.window);
+    if (!top) return;
+    std::optional<POINT> at = top->place.Configured(POINT{configure.x, configure.y}, configure.send_event != 0, configure.serial);
     if (at) m_sink->Moved(configure.window, *at);
-    KeepFixedSize(configure);
+    if (top->fixed) KeepFixedSize(configure, *top->fixed);
   }
 
   // A window manager put the window in a frame, or gave it back to the root.
-  void Reparented(XReparentEvent& reparent) {
-    if (!m_windows.count(reparent.window)) return;
-    std::optional<POINT> at = m_places.Reparented(reparent.window, reparent.parent, POINT{reparent.x, reparent.y}, reparent.serial);
+  void Reparented(const XReparentEvent& reparent) {
+    TopLevel* top = Find(reparent.window);
+    if (!top) return;
+    std::optional<POINT> at = top->place.Reparented(reparent.parent != m_root, POINT{reparent.x, reparent.y}, reparent.serial);
     if (at) m_sink->Moved(reparent.window, *at);
+  }
+
+  // An unmap we did not ask for is the window manager iconifying the window.
+  void Unmapped(NativeWindow window) {
+    TopLevel* top = Find(window);
+    if (!top || top->hidden || top->iconic) return;
+    top->iconic = true;
+    m_sink->MinimizedChanged(window, true);
+  }
+
+  void Mapped(NativeWindow window) {
+    TopLevel* top = Find(window);
+    if (!top || !top->iconic) return;
+    top->iconic = false;
+    m_sink->MinimizedChanged(window, false);
   }
 
   // The window system draws and lays out every window itself, so the decorations are all
@@ -498,15 +523,15 @@ class X11Backend final : public Backend {
 
   // The position asked for, and for a window of fixed size that size as both the smallest
   // and the largest the window manager may give it.
-  void SetSizeHints(::Window window, int x, int y) {
+  void SetSizeHints(::Window window, const TopLevel& top, int x, int y) {
     XSizeHints size{};
     size.flags = USPosition | PPosition;
     size.x = x;
     size.y = y;
-    if (auto fixed = m_fixed.find(window); fixed != m_fixed.end()) {
+    if (top.fixed) {
       size.flags |= PMinSize | PMaxSize;
-      size.min_width = size.max_width = fixed->second.width;
-      size.min_height = size.max_height = fixed->second.height;
+      size.min_width = size.max_width = top.fixed->width;
+      size.min_height = size.max_height = top.fixed->height;
     }
     XSetWMNormalHints(m_display, window, &size);
   }
@@ -515,10 +540,7 @@ class X11Backend final : public Backend {
   // program resizing it) is undone: the window system draws the window at its own size
   // only. A window manager that keeps forcing it wins after a few tries, so that the two
   // do not resize the window back and forth for ever.
-  void KeepFixedSize(const XConfigureEvent& configure) {
-    auto fixed = m_fixed.find(configure.window);
-    if (fixed == m_fixed.end()) return;
-    FixedSize& size = fixed->second;
+  void KeepFixedSize(const XConfigureEvent& configure, FixedSize& size) {
     if (configure.width == size.width && configure.height == size.height) {
       size.undone = 0;
       return;
@@ -544,8 +566,9 @@ class X11Backend final : public Backend {
     m_sink->FocusChanged(focus.window, false);
   }
 
-  // The key state that follows each FocusIn: keys pressed or released while another
-  // program (or the window manager's grab) had them are never reported as key events.
+  // The key state that follows each FocusIn, and each time the pointer enters one of our
+  // windows: keys pressed or released while another program (or the window manager's
+  // grab) had them are never reported as key events.
   void KeysHeld(const XKeymapEvent& keymap) {
     std::vector<UINT> held;
     for (int code = 8; code < 256; ++code) {
@@ -572,19 +595,7 @@ class X11Backend final : public Backend {
   WindowClassHint m_class;
   InputSink* m_sink = nullptr;
   bool m_detectable_repeat = false;
-  std::set<NativeWindow> m_windows;
-  std::set<NativeWindow> m_hidden;  // unmapped by us, not by the window manager
-  std::set<NativeWindow> m_iconic;
-  WindowPlaces m_places;
-  // Windows without a sizing frame: the size the window system gave each, and how often in
-  // a row a size forced on it was undone.
-  struct FixedSize {
-    int width = 0;
-    int height = 0;
-    int undone = 0;
-  };
-  static constexpr int kUndoLimit = 3;
-  std::map<NativeWindow, FixedSize> m_fixed;
+  std::map<NativeWindow, TopLevel> m_windows;
   std::map<PointerShape, Cursor> m_cursors;
   PointerShape m_cursor = PointerShape::Arrow;
   std::unique_ptr<X11Clipboard> m_clipboard;

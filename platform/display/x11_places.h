@@ -1,4 +1,4 @@
-// Where each top-level X window stands on the screen, followed in the order of its events.
+// Where a top-level X window stands on the screen, followed in the order of its events.
 //
 // A window manager that frames windows reparents each one into a frame of its own. From
 // then on a real ConfigureNotify gives the window's place in the frame, and the frame's
@@ -11,8 +11,6 @@
 // event for an older move does not undo a newer one.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,38 +18,33 @@
 
 namespace platform::display {
 
-class WindowPlaces {
+class WindowPlace {
  public:
-  explicit WindowPlaces(std::uint64_t root = 0) : m_root(root) {}
-
   // A window made at that place (root coordinates), a child of the root.
-  void Add(std::uint64_t window, POINT at);
-  void Remove(std::uint64_t window);
+  explicit WindowPlace(POINT at) : m_at(at) {}
+
   // The program moves the window there with the request of that serial number.
-  void Requested(std::uint64_t window, POINT at, unsigned long serial);
+  void Requested(POINT at, unsigned long serial);
 
   // The events, with the serial number they came with. Each gives the window's new place
   // in root coordinates when the event tells where it stands now, nothing when it tells
   // nothing new or describes a move the program has since overtaken.
-  std::optional<POINT> Configured(std::uint64_t window, POINT xy, bool synthetic, unsigned long serial);
-  std::optional<POINT> Reparented(std::uint64_t window, std::uint64_t parent, POINT xy, unsigned long serial);
+  std::optional<POINT> Configured(POINT xy, bool synthetic, unsigned long serial);
+  // framed: the new parent is a window manager's frame, not the root.
+  std::optional<POINT> Reparented(bool framed, POINT xy, unsigned long serial);
 
  private:
   struct Request {
     POINT at{};
     unsigned long serial = 0;
   };
-  struct Place {
-    std::uint64_t parent = 0;
-    POINT at{};        // in root coordinates
-    POINT in_frame{};  // while a frame holds the window: its place in the frame
-    std::vector<Request> requests;  // the program's moves whose events have not come back, oldest first
-  };
 
-  std::optional<POINT> Offer(Place& place, unsigned long serial);
+  std::optional<POINT> Offer(unsigned long serial);
 
-  std::uint64_t m_root;
-  std::map<std::uint64_t, Place> m_places;
+  bool m_framed = false;
+  POINT m_at{};        // in root coordinates
+  POINT m_in_frame{};  // while a frame holds the window: its place in the frame
+  std::vector<Request> m_requests;  // the program's moves whose events have not come back, oldest first
 };
 
 }  // namespace platform::display

@@ -257,8 +257,7 @@ class Router final : public display::InputSink {
 
   void MouseButtonEvent(display::MouseButton button, bool down, POINT screen) override {
     Cursor() = screen;
-    BYTE& key = AsyncKeys()[ButtonKey(button)];
-    key = static_cast<BYTE>(down ? (key | 0x80) : (key & ~0x80));
+    SetHeld(AsyncKeys()[ButtonKey(button)], down);
     PostRaw(ClientMessage(button, down), MouseKeys(), 0);
   }
 
@@ -272,7 +271,7 @@ class Router final : public display::InputSink {
     auto& keys = AsyncKeys();
     bool was_down = (keys[vk] & 0x80) != 0;
     if (down && !was_down) keys[vk] ^= 0x01;
-    keys[vk] = static_cast<BYTE>(down ? (keys[vk] | 0x80) : (keys[vk] & ~0x80));
+    SetHeld(keys[vk], down);
     bool alt = (keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80);
     LPARAM lparam = 1 | (static_cast<LPARAM>(ch & 0xFF) << 16);
     if (alt) lparam |= 1L << 29;
@@ -294,7 +293,6 @@ class Router final : public display::InputSink {
       return;
     }
     DesktopFocusBack();
-    SyncClipboardFromDesktop();  // another program may have set it meanwhile
     WindowPtr w = Peek(top);
     if (w && w->Enabled()) {
       ActivateTopLevel(top, false);

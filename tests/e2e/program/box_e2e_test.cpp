@@ -77,8 +77,7 @@ class BoxE2eTest : public ProgramUnderWindowManager {
   bool Shown(Window window) const {
     Display* display = XOpenDisplay(DisplayName().c_str());
     if (!display) return false;
-    XWindowAttributes attributes{};
-    bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    bool shown = e2e::Viewable(display, window);
     XCloseDisplay(display);
     return shown;
   }
@@ -96,15 +95,6 @@ class BoxE2eTest : public ProgramUnderWindowManager {
   void ClickSpinRight() {
     RECT spin = m_layout.Area(IDD_DEAL_VIEWER, IDC_VIEWER_SPIN);
     ClickAt(POINT{m_origin.x + spin.right - (spin.right - spin.left) / 4, m_origin.y + (spin.top + spin.bottom) / 2});
-  }
-
-  // "-close" ends the program once its boxes are answered.
-  void CloseProgram(Process& program) {
-    Process closer(Program({"-close"}, m_scratch / "closer.txt"));
-    EXPECT_TRUE(closer.WaitEnded(10000));
-    int code = -1;
-    EXPECT_TRUE(program.WaitEnded(10000, &code));
-    EXPECT_EQ(code, 0);
   }
 
   std::unique_ptr<termsim::Machine> m_machine;
@@ -195,12 +185,7 @@ TEST_P(BoxE2eTest, ASecondStartUnderAnOpenBoxBringsTheWindowAndTheBoxForward) {
   XMapRaised(display, cover);
   XSync(display, False);
   // A window manager maps it in its frame in its own time.
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display, cover, &attributes) && attributes.map_state == IsViewable;
-      },
-      5000));
+  ASSERT_TRUE(PollUntil([&] { return e2e::Viewable(display, cover); }, 5000));
   XSetInputFocus(display, cover, RevertToParent, CurrentTime);
   XSync(display, False);
   EXPECT_TRUE(PollUntil([&] { return StandsAbove(display, cover, box); }, 5000));
@@ -219,10 +204,7 @@ TEST_P(BoxE2eTest, ASecondStartUnderAnOpenBoxBringsTheWindowAndTheBoxForward) {
   Xdotool({"key", "Escape"});
   EXPECT_TRUE(PollUntil([&] { return Xdotool({"search", "--name", "^Please confirm$"}).empty(); }, 10000))
       << "the box took the keys";
-  Process closer(Program({"-close"}, m_scratch / "closer.txt"));
-  EXPECT_TRUE(closer.WaitEnded(10000));
-  EXPECT_TRUE(program.WaitEnded(10000, &code));
-  EXPECT_EQ(code, 0);
+  CloseProgram(program);
 }
 
 PROGRAM_TEST_UNDER_EACH_WINDOW_MANAGER(BoxE2eTest);

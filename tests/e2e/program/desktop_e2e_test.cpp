@@ -54,10 +54,7 @@ class DesktopE2eTest : public ProgramUnderWindowManager {
     return m_other;
   }
 
-  bool Viewable(Window w) const {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(m_x, w, &attributes) && attributes.map_state == IsViewable;
-  }
+  bool Viewable(Window w) const { return e2e::Viewable(m_x, w); }
 
   void Focus(Window w) {
     XSetInputFocus(m_x, w, RevertToParent, CurrentTime);
@@ -187,9 +184,7 @@ TEST_P(DesktopE2eTest, TheMainWindowKeepsItsFixedSize) {
   const POINT now = Origin(main_window);
   EXPECT_TRUE(now.x == origin.x && now.y == origin.y) << now.x << "," << now.y;
 
-  Process closer(Program({"-close"}, m_scratch / "closer.txt"));
-  EXPECT_TRUE(closer.WaitEnded(10000));
-  EXPECT_TRUE(program.WaitEnded(10000));
+  CloseProgram(program);
   EXPECT_EQ(SavedPlace(ReadFile(settings)), std::to_string(now.x) + "," + std::to_string(now.y));
 }
 

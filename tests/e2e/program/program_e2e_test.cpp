@@ -105,13 +105,7 @@ TEST_F(ProgramE2eTest, DealsTwoDealsThenASecondStartDefersAndCloseEndsIt) {
   EXPECT_EQ(Lines(Xdotool({"search", "--name", "^Tavelon"})).size(), 1u);
 
   // "-close" ends the first instance as its close box would.
-  {
-    Process closer(Program({"-close"}, m_scratch / "closer.txt"));
-    EXPECT_TRUE(closer.WaitEnded(10000));
-  }
-  int code = -1;
-  EXPECT_TRUE(m_program->WaitEnded(10000, &code));
-  EXPECT_EQ(code, 0);
+  CloseProgram(*m_program);
   // Closing saved the shown page's settings among the others.
   EXPECT_FALSE(std::filesystem::is_empty(m_scratch / "settings"));
 }

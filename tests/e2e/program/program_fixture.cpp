@@ -59,12 +59,7 @@ std::vector<std::string> StartingWith(const std::vector<std::string>& lines, con
 Window TopLevelAncestor(Display* display, Window w) {
   const Window root = DefaultRootWindow(display);
   for (;;) {
-    Window root_return = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, w, &root_return, &parent, &children, &count)) return w;
-    if (children) XFree(children);
+    Window parent = e2e::ParentOf(display, w);
     if (!parent || parent == root) return w;
     w = parent;
   }
@@ -157,8 +152,7 @@ Window ProgramFixture::FindShownWindow(const std::string& name, int ms) const {
         std::vector<std::string> ids = Lines(Xdotool({"search", "--name", name}));
         for (const std::string& id : ids) {
           Window w = std::stoul(id);
-          XWindowAttributes attributes{};
-          if (XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable) {
+          if (e2e::Viewable(display, w)) {
             found = w;
             return true;
           }
@@ -200,6 +194,14 @@ void ProgramFixture::StartWithMachine() {
   ASSERT_TRUE(m_program->Started());
   ASSERT_TRUE(FindMainWindow()) << ReadFile(m_scratch / "tavelon.txt");
   ASSERT_TRUE(PollUntil([&] { return ProgramLog().find("Device found") != std::string::npos; }, 10000));
+}
+
+void ProgramFixture::CloseProgram(Process& program) {
+  Process closer(Program({"-close"}, m_scratch / "closer.txt"));
+  EXPECT_TRUE(closer.WaitEnded(10000));
+  int code = -1;
+  EXPECT_TRUE(program.WaitEnded(10000, &code));
+  EXPECT_EQ(code, 0);
 }
 
 // The main window as the X server shows it.

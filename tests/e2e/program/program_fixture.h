@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/x11/window_tree.h"
 #include "e2e/x11/xvfb_session.h"
 #include "layout.h"
 #include "processes.h"
@@ -69,6 +70,9 @@ class ProgramFixture : public ::testing::Test {
   // tavelon.txt), and waits until the program has found the machine. Both run until the
   // test ends, unless it ends them.
   void StartWithMachine();
+  // Ends the program with a second start given "-close", as its close box would once its
+  // boxes are answered; the program ends with code 0.
+  void CloseProgram(Process& program);
 
   test_support::ScratchDir m_scratch;
   std::vector<std::string> m_env;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display/x11_backend.h"
+#include "window_tree.h"
 #include "xvfb_session.h"
 
 namespace {
@@ -84,16 +85,6 @@ class X11PlacesTest : public ::testing::Test {
     Window child = 0;
     XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
     return POINT{x, y};
-  }
-
-  Window ParentOf(NativeWindow window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    return parent;
   }
 
   // Lets the backend handle every event the server made for it so far.
@@ -187,11 +178,8 @@ TEST_F(X11PlacesUnderOpenboxTest, AFramedWindowStandsWhereTheProgramPutItLast) {
   m_backend->MoveTopLevel(box, RECT{228, 199, 428, 299});
   m_backend->ShowTopLevel(box, true);
   Window root = DefaultRootWindow(m_display);
-  ASSERT_TRUE(WaitFor([&] {
-    XWindowAttributes attributes{};
-    return ParentOf(box) != root && XGetWindowAttributes(m_display, box, &attributes) &&
-           attributes.map_state == IsViewable;
-  })) << "openbox framed the box";
+  ASSERT_TRUE(WaitFor([&] { return e2e::ParentOf(m_display, box) != root && e2e::Viewable(m_display, box); }))
+      << "openbox framed the box";
   HandleEverything(box);
   ASSERT_FALSE(m_recorder.places.empty());
   EXPECT_TRUE(Same(m_recorder.places.back(), POINT{228, 199}));

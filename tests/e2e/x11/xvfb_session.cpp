@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/find_program.h"
+#include "window_tree.h"
 
 extern char** environ;
 
@@ -60,12 +61,8 @@ bool Frames(const std::string& display_name) {
   XSync(display, False);
   bool framed = false;
   for (int i = 0; i < 50 && !framed; ++i) {
-    Window root_return = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, probe, &root_return, &parent, &children, &count)) framed = parent != root;
-    if (children) XFree(children);
+    Window parent = ParentOf(display, probe);
+    framed = parent && parent != root;
     if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   XDestroyWindow(display, probe);

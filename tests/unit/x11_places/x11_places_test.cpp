@@ -9,10 +9,9 @@
 
 namespace {
 
-using platform::display::WindowPlaces;
+using platform::display::WindowPlace;
 
 constexpr std::uint64_t kRoot = 1;
-constexpr std::uint64_t kWindow = 10;
 constexpr std::uint64_t kFrame = 20;
 
 struct Step {
@@ -36,24 +35,23 @@ std::string Text(const std::vector<POINT>& places) {
 }
 
 std::vector<POINT> Reported(const std::vector<Step>& steps) {
-  WindowPlaces places(kRoot);
-  places.Add(kWindow, POINT{10, 10});
+  WindowPlace place(POINT{10, 10});
   std::vector<POINT> reported;
   for (const Step& step : steps) {
     std::optional<POINT> at;
     POINT xy{step.x, step.y};
     switch (step.kind) {
-      case Step::Move: places.Requested(kWindow, xy, step.serial); break;
-      case Step::Real: at = places.Configured(kWindow, xy, false, step.serial); break;
-      case Step::Synthetic: at = places.Configured(kWindow, xy, true, step.serial); break;
-      case Step::Reparent: at = places.Reparented(kWindow, step.parent, xy, step.serial); break;
+      case Step::Move: place.Requested(xy, step.serial); break;
+      case Step::Real: at = place.Configured(xy, false, step.serial); break;
+      case Step::Synthetic: at = place.Configured(xy, true, step.serial); break;
+      case Step::Reparent: at = place.Reparented(step.parent != kRoot, xy, step.serial); break;
     }
     if (at) reported.push_back(*at);
   }
   return reported;
 }
 
-TEST(WindowPlacesTest, EachRunReportsThePlacesTheWindowReallyTook) {
+TEST(WindowPlaceTest, EachRunReportsThePlacesTheWindowReallyTook) {
   const std::vector<Case> cases = {
       {"a move before mapping, its event handled after a frame took the window",
        {{Step::Move, 228, 199, 5}, {Step::Real, 228, 199, 5}, {Step::Reparent, 0, 0, 7, kFrame}},
@@ -85,15 +83,6 @@ TEST(WindowPlacesTest, EachRunReportsThePlacesTheWindowReallyTook) {
        {{70, 80}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(Reported(c.steps)), Text(c.reported)) << c.name;
-}
-
-TEST(WindowPlacesTest, EventsOfWindowsItDoesNotKnowTellNothing) {
-  WindowPlaces places(kRoot);
-  places.Add(kWindow, POINT{0, 0});
-  places.Remove(kWindow);
-  places.Requested(kWindow, POINT{5, 5}, 1);
-  EXPECT_FALSE(places.Configured(kWindow, POINT{5, 5}, false, 1));
-  EXPECT_FALSE(places.Reparented(kWindow, kRoot, POINT{5, 5}, 1));
 }
 
 }  // namespace
