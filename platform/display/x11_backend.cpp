@@ -497,6 +497,14 @@ class X11Backend final : public Backend {
   void Unmapped(NativeWindow window) {
     TopLevel* top = Find(window);
     if (!top || top->hidden || top->iconic) return;
+    // A window manager that takes a shown window into its frame (or gives it back, as it
+    // starts or ends) makes the server unmap it first: the window is not iconified when its
+    // reparenting is already on the way.
+    XEvent reparent;
+    if (XCheckTypedWindowEvent(m_display, window, ReparentNotify, &reparent)) {
+      XPutBackEvent(m_display, &reparent);
+      return;
+    }
     top->iconic = true;
     m_sink->MinimizedChanged(window, true);
   }

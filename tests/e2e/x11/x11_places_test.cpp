@@ -33,9 +33,10 @@ class Recorder final : public platform::display::InputSink {
   void KeysHeld(const std::vector<UINT>&) override {}
   void Moved(NativeWindow, POINT at) override { places.push_back(at); }
   void Exposed(NativeWindow, const RECT&) override {}
-  void MinimizedChanged(NativeWindow, bool) override {}
+  void MinimizedChanged(NativeWindow, bool minimized) override { minimizes.push_back(minimized); }
 
   std::vector<POINT> places;
+  std::vector<bool> minimizes;
   int marks = 0;
 };
 
@@ -166,6 +167,30 @@ TEST_F(X11PlacesInFrameTest, AMoveBeforeMappingKeepsItsPlaceWhenAFrameTakesTheWi
   XSync(m_display, False);
   HandleEverything(box);
   EXPECT_TRUE(Same(m_recorder.places.back(), POINT{300, 250}));
+  m_backend->DestroyTopLevel(box);
+}
+
+// A window manager that starts while the program's window is shown takes the window into
+// its frame, and gives it back to the root as it ends: the server unmaps the window each
+// time, which is no iconifying.
+TEST_F(X11PlacesInFrameTest, AShownWindowTakenIntoAFrameAndBackIsNeverMinimised) {
+  NativeWindow box = Create(RECT{10, 10, 210, 110});
+  ASSERT_NE(box, 0u);
+  m_backend->ShowTopLevel(box, true);
+  ASSERT_TRUE(WaitFor([&] { return e2e::Viewable(m_display, box); }));
+  HandleEverything(box);
+
+  Window root = DefaultRootWindow(m_display);
+  Window frame = XCreateSimpleWindow(m_display, root, 10, 10, 200, 100, 0, 0, 0);
+  XReparentWindow(m_display, box, frame, 0, 0);
+  XMapWindow(m_display, frame);
+  XSync(m_display, False);
+  HandleEverything(box);
+  XReparentWindow(m_display, box, root, 10, 10);
+  XDestroyWindow(m_display, frame);
+  XSync(m_display, False);
+  HandleEverything(box);
+  EXPECT_TRUE(m_recorder.minimizes.empty()) << m_recorder.minimizes.size() << " changes reported";
   m_backend->DestroyTopLevel(box);
 }
 
