@@ -12,6 +12,7 @@
 #include "platform/user/api_windows.h"
 #include "platform/user/input_state.h"
 #include "platform/user/internal.h"
+#include "platform/user/key_state.h"
 #include "platform/user/metrics.h"
 #include "platform/user/thread_queue.h"
 #include "platform/user/window_class.h"
@@ -236,8 +237,6 @@ UINT GenericKey(UINT vk) {
 
 bool IsMouseButtonKey(UINT vk) { return vk >= VK_LBUTTON && vk <= 0x06 /* VK_XBUTTON2 */; }
 
-void SetHeld(BYTE& state, bool held) { state = static_cast<BYTE>(held ? (state | 0x80) : (state & ~0x80)); }
-
 // Raw input goes to the queue of the thread that shows the windows.
 std::weak_ptr<ThreadQueue>& InputQueue() {
   static std::weak_ptr<ThreadQueue> queue;
@@ -270,8 +269,7 @@ class Router final : public display::InputSink {
     vk = GenericKey(vk);
     auto& keys = AsyncKeys();
     bool was_down = (keys[vk] & 0x80) != 0;
-    if (down && !was_down) keys[vk] ^= 0x01;
-    SetHeld(keys[vk], down);
+    PressOrRelease(keys[vk], down);
     bool alt = (keys[VK_MENU] & 0x80) && !(keys[VK_CONTROL] & 0x80);
     LPARAM lparam = 1 | (static_cast<LPARAM>(ch & 0xFF) << 16);
     if (alt) lparam |= 1L << 29;

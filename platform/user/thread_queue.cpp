@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/clock/clock.h"
+#include "platform/user/key_state.h"
 #include "platform/user/winuser_messages.h"
 
 namespace platform::user {
@@ -80,11 +81,7 @@ bool ThreadQueue::Passes(const MSG& msg, HWND filter, UINT min, UINT max) const 
 }
 
 void ThreadQueue::NoteKeyState(const MSG& msg) {
-  auto set = [this](UINT vk, bool down) {
-    BYTE& state = key_state[vk & 0xFF];
-    if (down && !(state & 0x80)) state ^= 0x01;  // toggled on each press
-    state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
-  };
+  auto set = [this](UINT vk, bool down) { PressOrRelease(key_state[vk & 0xFF], down); };
   if (IsKeyMessage(msg.message) && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) {
     bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     set(static_cast<UINT>(msg.wParam), down);
