@@ -38,10 +38,10 @@ std::vector<std::uint8_t> FileHeaderFor(std::size_t dib_size, std::size_t bits_o
 
 // A packed DIB (header, masks, colour table, bits) as a .bmp file image, its pixel offset
 // from the layout every bitmap reader shares; nothing for a header that layout refuses or
-// that does not fit the block.
+// that does not fit the block. Any header it takes, a core one too, is a .bmp file's.
 std::optional<std::vector<std::uint8_t>> FileFromPackedDib(const std::uint8_t* dib, std::size_t size) {
   std::optional<gdi::DibHeaderFields> header = gdi::ReadDibHeader(dib, size);
-  if (!header || header->header_size < sizeof(BITMAPINFOHEADER)) return std::nullopt;
+  if (!header) return std::nullopt;
   const gdi::DibLayout layout = gdi::LayoutDib(*header);
   if (!layout.Valid() || layout.bits_offset > size || 14 + std::uint64_t{size} > 0xFFFFFFFFu) return std::nullopt;
   std::vector<std::uint8_t> out = FileHeaderFor(size, static_cast<std::size_t>(layout.bits_offset));
