@@ -49,10 +49,14 @@ std::optional<std::vector<std::uint8_t>> FileFromPackedDib(const std::uint8_t* d
   return out;
 }
 
-// A device bitmap read out as a 32-bit DIB file image.
+// A device bitmap read out as a 32-bit DIB file image. A bitmap of fewer bits a pixel may
+// be too large for that: it is refused before its buffer is sized, as GetDIBits would
+// refuse it after.
 std::optional<std::vector<std::uint8_t>> FileFromBitmap(HBITMAP bitmap) {
   BITMAP info{};
-  if (!GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return std::nullopt;
+  if (!GetObjectA(bitmap, sizeof info, &info) || !gdi::WithinBitmapLimit(info.bmWidth, info.bmHeight)) {
+    return std::nullopt;
+  }
   BITMAPINFO dib{};
   dib.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   dib.bmiHeader.biWidth = info.bmWidth;
