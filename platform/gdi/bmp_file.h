@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -57,6 +58,12 @@ BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* ou
 // Refuses what the DIB layout refuses and offsets outside the file, as ParseBmp does; it
 // does not ask whether the drawing layer could draw the image.
 BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
+
+// The file header that makes the `size` bytes at `dib`, a packed DIB (header, masks,
+// colour table, pixels), a .bmp file: its pixels where the DIB layout puts them. Nothing
+// for a header the layout refuses, headers and table the bytes do not hold, or a file
+// past 4 GiB.
+std::optional<BITMAPFILEHEADER> PackedDibFileHeader(const std::uint8_t* dib, std::size_t size);
 
 // The file image of a packed DIB given as its BITMAPINFO (40-byte header, then the masks
 // for bit fields, then biClrUsed or 2^bpp colours up to 8 bits) and its rows.
