@@ -36,7 +36,8 @@ const char* BmpErrorText(BmpError error);
 
 // A packed DIB ready for the DIB functions: `info` holds a 40-byte BITMAPINFOHEADER
 // whatever header the file has (BI_RGB or BI_BITFIELDS; run-length files come out
-// decoded), the three masks for bit fields and the colour table in 4-byte entries; `bits` the plain rows in the file's row order.
+// decoded), the three masks for bit fields and the colour table in 4-byte entries;
+// `bits` the plain rows in the file's row order.
 struct BmpImage {
   std::vector<std::uint8_t> info;
   std::vector<std::uint8_t> bits;
