@@ -44,8 +44,7 @@ std::unique_ptr<CDibData> CDibData::CreateEmptyDIB(WORD wBitCount) {
   if (m_pHeader) {
     const WORD bits = RoundRequestedBits(wBitCount);
     BITMAPINFOHEADER header;
-    std::memcpy(&header, m_pHeader, sizeof header);
-    header.biSize = m_pHeader->biSize;
+    std::memcpy(&header, m_pHeader, sizeof header);  // a 40-byte header: Attach takes no other
     header.biPlanes = 1;
     header.biBitCount = bits;
     header.biCompression = bits == 16 || bits == 32 ? BI_BITFIELDS : BI_RGB;
@@ -58,10 +57,6 @@ std::unique_ptr<CDibData> CDibData::CreateEmptyDIB(WORD wBitCount) {
     HGLOBAL hDib = info.valid ? DibGlobalAlloc(info.allocSize) : nullptr;
     auto* block = hDib ? static_cast<BYTE*>(DibGlobalLock(hDib)) : nullptr;
     if (block) {
-      // A longer header keeps its extra fields; the first 40 bytes are the new ones.
-      if (m_pHeader->biSize > sizeof header && m_pHeader->biSize <= info.allocSize) {
-        std::memcpy(block, m_pHeader, m_pHeader->biSize);
-      }
       std::memcpy(block, &header, sizeof header);
       DibGlobalUnlock(hDib);
       made.reset(new (std::nothrow) CDibData);

@@ -9,14 +9,12 @@
 #include "common/log/log.h"
 #include "mfcctrls/printwnd/window_capture.h"
 #include "platform/afx/afx_debug.h"
-#include "platform/gdi/dib_layout.h"
+#include "platform/gdi/bmp_file.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/global_memory.h"
 #include "platform/user/api_paint.h"
 
 namespace {
-
-constexpr WORD kBitmapFileType = 0x4D42;  // "BM"
 
 // Colour-table entries of a DIB of that depth.
 DWORD ColourTableEntries(WORD bits_per_pixel) { return bits_per_pixel <= 8 ? (1u << bits_per_pixel) : 0; }
@@ -157,24 +155,16 @@ BOOL WriteDibToFile(LPCTSTR path, HANDLE dib) {
   SIZE_T size = GlobalSize(dib);
   const auto* bytes = static_cast<const BYTE*>(GlobalLock(dib));
   if (!bytes) return FALSE;
-  BITMAPINFOHEADER header{};
-  if (size >= sizeof(header)) std::memcpy(&header, bytes, sizeof(header));
   // The pixels follow the colour table the header describes, as every reader of the file
   // will look for them.
-  const platform::gdi::DibLayout layout = platform::gdi::LayoutDib(platform::gdi::DibHeaderOf(header));
-  std::uint64_t pixel_offset = sizeof(BITMAPFILEHEADER) + layout.bits_offset;
-  if (size < sizeof(header) || header.biSize < sizeof(header) || !layout.Valid() ||
-      pixel_offset > sizeof(BITMAPFILEHEADER) + size || sizeof(BITMAPFILEHEADER) + std::uint64_t{size} > 0xFFFFFFFFu) {
+  const std::optional<BITMAPFILEHEADER> file_header = platform::gdi::bmp::PackedDibFileHeader(bytes, size);
+  if (!file_header) {
     GlobalUnlock(dib);
     return FALSE;
   }
-  BITMAPFILEHEADER file_header{};
-  file_header.bfType = kBitmapFileType;
-  file_header.bfSize = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + size);
-  file_header.bfOffBits = static_cast<DWORD>(pixel_offset);
 
   HANDLE file = OpenWorkingFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  bool written = file != INVALID_HANDLE_VALUE && WriteAll(file, &file_header, sizeof(file_header)) &&
+  bool written = file != INVALID_HANDLE_VALUE && WriteAll(file, &*file_header, sizeof(*file_header)) &&
                  WriteAll(file, bytes, static_cast<DWORD>(size));
   GlobalUnlock(dib);
   if (file == INVALID_HANDLE_VALUE) return FALSE;

@@ -181,6 +181,18 @@ BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* ou
   return ParseBmp(file.data(), file.size(), out);
 }
 
+std::optional<BITMAPFILEHEADER> PackedDibFileHeader(const std::uint8_t* dib, std::size_t size) {
+  const std::optional<DibHeaderFields> fields = ReadDibHeader(dib, size);
+  if (!fields) return std::nullopt;
+  const DibLayout layout = LayoutDib(*fields);
+  if (!layout.Valid() || layout.bits_offset > size || 14 + std::uint64_t{size} > 0xFFFFFFFFu) return std::nullopt;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfSize = static_cast<DWORD>(14 + size);
+  file.bfOffBits = static_cast<DWORD>(14 + layout.bits_offset);
+  return file;
+}
+
 std::vector<std::uint8_t> EncodeBmp(const BITMAPINFO* info, const void* bits) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const int bpp = h.biBitCount;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -35,7 +36,8 @@ const char* BmpErrorText(BmpError error);
 
 // A packed DIB ready for the DIB functions: `info` holds a 40-byte BITMAPINFOHEADER
 // whatever header the file has (BI_RGB or BI_BITFIELDS; run-length files come out
-// decoded), the three masks for bit fields and the colour table in 4-byte entries; `bits` the plain rows in the file's row order.
+// decoded), the three masks for bit fields and the colour table in 4-byte entries;
+// `bits` the plain rows in the file's row order.
 struct BmpImage {
   std::vector<std::uint8_t> info;
   std::vector<std::uint8_t> bits;
@@ -57,6 +59,12 @@ BmpError ParsePackedDib(const std::uint8_t* data, std::size_t size, BmpImage* ou
 // Refuses what the DIB layout refuses and offsets outside the file, as ParseBmp does; it
 // does not ask whether the drawing layer could draw the image.
 BmpError PackFileDib(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out);
+
+// The file header that makes the `size` bytes at `dib`, a packed DIB (header, masks,
+// colour table, pixels), a .bmp file: its pixels where the DIB layout puts them. Nothing
+// for a header the layout refuses, headers and table the bytes do not hold, or a file
+// past 4 GiB.
+std::optional<BITMAPFILEHEADER> PackedDibFileHeader(const std::uint8_t* dib, std::size_t size);
 
 // The file image of a packed DIB given as its BITMAPINFO (40-byte header, then the masks
 // for bit fields, then biClrUsed or 2^bpp colours up to 8 bits) and its rows.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "platform/gdi/bitmap_object.h"
 #include "platform/gdi/dib_layout.h"
@@ -42,22 +43,16 @@ bool Drawable(const DibHeaderFields& header) { return header.bit_count != 2; }
 bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, DibDescription* out) {
   if (!info || !out) return Refuse();
   const auto* raw = reinterpret_cast<const std::uint8_t*>(info);
-  const DWORD header_size = info->bmiHeader.biSize;
-  DibHeaderFields fields;
-  if (header_size == sizeof(BITMAPCOREHEADER)) {
-    fields = DibHeaderOf(*reinterpret_cast<const BITMAPCOREHEADER*>(info));
-  } else if (header_size >= sizeof(BITMAPINFOHEADER)) {
-    fields = DibHeaderOf(info->bmiHeader);
-  } else {
-    return Refuse();
-  }
+  // A BITMAPINFO holds its whole header and, with bit fields, its masks: the layout judges
+  // them as it judges a file's.
+  std::optional<DibHeaderFields> read = ReadDibHeader(raw, std::numeric_limits<std::size_t>::max());
+  if (!read) return Refuse();
+  DibHeaderFields& fields = *read;
   fields.planes = std::max<std::uint32_t>(fields.planes, 1);  // callers that leave it 0 mean one plane
-  // A BITMAPINFO with bit fields holds its masks, so the layout judges them.
-  fields.masks = ReadDibMasks(fields, raw, std::numeric_limits<std::size_t>::max());
   const DibLayout layout = LayoutDib(fields);
   if (!layout.Valid() || !Drawable(fields)) return Refuse();
   DibDescription d;
-  d.header_size = header_size;
+  d.header_size = fields.header_size;
   d.width = static_cast<int>(fields.width);
   d.height = static_cast<int>(layout.rows);
   d.top_down = fields.height < 0;
@@ -68,8 +63,8 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
   d.stride = static_cast<std::int64_t>(layout.stride);
   d.image_bytes = static_cast<std::int64_t>(layout.row_bytes);
 
-  const std::uint8_t* after = raw + d.header_size;
   if (d.bpp <= 8) {
+    const std::uint8_t* after = raw + layout.color_table_offset;
     const int entries = DefaultTableEntries(d.bpp);
     const int stored = static_cast<int>(layout.color_count);
     std::vector<std::uint32_t> table(static_cast<std::size_t>(entries), 0);
@@ -79,11 +74,10 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, const DeviceContext* dc, Di
         WORD index;
         std::memcpy(&index, after + 2 * i, 2);
         table[static_cast<std::size_t>(i)] = index < palette.size() ? palette[index] : 0;
-      } else if (d.header_size == sizeof(BITMAPCOREHEADER)) {
-        const std::uint8_t* t = after + 3 * i;
-        table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t[2] << 16 | t[1] << 8 | t[0]);
       } else {
-        table[static_cast<std::size_t>(i)] = ReadDword(after + 4 * i) & 0xFFFFFFu;
+        // Blue, green, red: 3 bytes after a core header, 4 after an info header.
+        const std::uint8_t* t = after + layout.entry_size * static_cast<std::uint64_t>(i);
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t[2] << 16 | t[1] << 8 | t[0]);
       }
     }
     d.format = PixelFormat::Indexed(d.bpp, std::move(table));

@@ -125,8 +125,11 @@ bool KnownDibHeaderSize(std::uint32_t size) {
 bool WithinBitmapLimit(std::int64_t width, std::int64_t height) {
   constexpr auto kLimit = static_cast<std::uint64_t>(kMaxBitmapBytes);
   if (width < 1 || height < 1) return false;
-  const std::uint64_t row = static_cast<std::uint64_t>(width) * 4;  // no padding at 32 bits
-  return row <= kLimit && row * static_cast<std::uint64_t>(height) <= kLimit;
+  // Divided rather than multiplied: the decoders of other images ask with any sizes.
+  const auto columns = static_cast<std::uint64_t>(width);
+  if (columns > kLimit / 4) return false;
+  const std::uint64_t row = columns * 4;  // no padding at 32 bits
+  return static_cast<std::uint64_t>(height) <= kLimit / row;
 }
 
 DibLayout LayoutDib(const DibHeaderFields& header) {

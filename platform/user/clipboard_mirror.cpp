@@ -9,6 +9,7 @@
 
 #include "platform/clipboard/clipboard.h"
 #include "platform/display/display.h"
+#include "platform/gdi/bmp_file.h"
 #include "platform/gdi/dib_layout.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/global_memory.h"
@@ -22,37 +23,30 @@ namespace {
 constexpr char kTextMime[] = "text/plain;charset=utf-8";
 constexpr char kBmpMime[] = "image/bmp";
 
-std::vector<std::uint8_t> FileHeaderFor(std::size_t dib_size, std::size_t bits_offset) {
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfSize = static_cast<DWORD>(14 + dib_size);
-  file.bfOffBits = static_cast<DWORD>(14 + bits_offset);
-  std::vector<std::uint8_t> out(14);
-  std::memcpy(out.data(), &file.bfType, 2);
-  std::memcpy(out.data() + 2, &file.bfSize, 4);
-  std::memcpy(out.data() + 6, &file.bfReserved1, 2);
-  std::memcpy(out.data() + 8, &file.bfReserved2, 2);
-  std::memcpy(out.data() + 10, &file.bfOffBits, 4);
+std::vector<std::uint8_t> FileOf(const BITMAPFILEHEADER& header, const std::uint8_t* dib, std::size_t size) {
+  std::vector<std::uint8_t> out(sizeof header + size);
+  std::memcpy(out.data(), &header, sizeof header);
+  std::memcpy(out.data() + sizeof header, dib, size);
   return out;
 }
 
-// A packed DIB (header, masks, colour table, bits) as a .bmp file image, its pixel offset
-// from the layout every bitmap reader shares; nothing for a header that layout refuses or
-// that does not fit the block.
+// A packed DIB (header, masks, colour table, bits) as a .bmp file image; nothing for one
+// that makes no file (bmp::PackedDibFileHeader). Any header the DIB layout takes, a core
+// one too, is a .bmp file's.
 std::optional<std::vector<std::uint8_t>> FileFromPackedDib(const std::uint8_t* dib, std::size_t size) {
-  std::optional<gdi::DibHeaderFields> header = gdi::ReadDibHeader(dib, size);
-  if (!header || header->header_size < sizeof(BITMAPINFOHEADER)) return std::nullopt;
-  const gdi::DibLayout layout = gdi::LayoutDib(*header);
-  if (!layout.Valid() || layout.bits_offset > size || 14 + std::uint64_t{size} > 0xFFFFFFFFu) return std::nullopt;
-  std::vector<std::uint8_t> out = FileHeaderFor(size, static_cast<std::size_t>(layout.bits_offset));
-  out.insert(out.end(), dib, dib + size);
-  return out;
+  const std::optional<BITMAPFILEHEADER> header = gdi::bmp::PackedDibFileHeader(dib, size);
+  if (!header) return std::nullopt;
+  return FileOf(*header, dib, size);
 }
 
-// A device bitmap read out as a 32-bit DIB file image.
+// A device bitmap read out as a 32-bit DIB file image. A bitmap of fewer bits a pixel may
+// be too large for that: it is refused before its buffer is sized, as GetDIBits would
+// refuse it after.
 std::optional<std::vector<std::uint8_t>> FileFromBitmap(HBITMAP bitmap) {
   BITMAP info{};
-  if (!GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return std::nullopt;
+  if (!GetObjectA(bitmap, sizeof info, &info) || !gdi::WithinBitmapLimit(info.bmWidth, info.bmHeight)) {
+    return std::nullopt;
+  }
   BITMAPINFO dib{};
   dib.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   dib.bmiHeader.biWidth = info.bmWidth;
@@ -65,9 +59,10 @@ std::optional<std::vector<std::uint8_t>> FileFromBitmap(HBITMAP bitmap) {
   int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits.data(), &dib, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   if (lines <= 0) return std::nullopt;
-  std::vector<std::uint8_t> out = FileHeaderFor(sizeof(BITMAPINFOHEADER) + bits.size(), sizeof(BITMAPINFOHEADER));
+  constexpr DWORD kHeaders = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  const BITMAPFILEHEADER file{0x4D42 /* "BM" */, static_cast<DWORD>(kHeaders + bits.size()), 0, 0, kHeaders};
   const auto* header = reinterpret_cast<const std::uint8_t*>(&dib.bmiHeader);
-  out.insert(out.end(), header, header + sizeof(BITMAPINFOHEADER));
+  std::vector<std::uint8_t> out = FileOf(file, header, sizeof(BITMAPINFOHEADER));
   out.insert(out.end(), bits.begin(), bits.end());
   return out;
 }

@@ -71,6 +71,30 @@ TEST_F(ClipboardTest, APackedDibIsOfferedWithItsPixelOffset) {
   EXPECT_EQ(offset, 54u);
 }
 
+// A packed DIB with a core header, which every bitmap reader takes, is offered too, its
+// pixels after the 3-byte colours.
+TEST_F(ClipboardTest, APackedDibWithACoreHeaderIsOffered) {
+  MakeTop();
+  const BITMAPCOREHEADER header{12, 2, 2, 1, 1};
+  const std::uint8_t table[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 12 + 6 + 8);
+  auto* bytes = static_cast<std::uint8_t*>(GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memcpy(bytes + 12, table, sizeof table);
+  std::memset(bytes + 18, 0x80, 8);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_DIB, block);
+  CloseClipboard();
+  auto file = headless::RequestOffered("image/bmp");
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->size(), 14u + 26u);
+  DWORD offset = 0;
+  std::memcpy(&offset, file->data() + 10, 4);
+  EXPECT_EQ(offset, 14u + 18u);
+}
+
 TEST_F(ClipboardTest, AnotherProgramsTextArrivesOnActivation) {
   std::string text = "Ten of Spades";
   headless::SetForeignClipboard("text/plain;charset=utf-8", std::vector<std::uint8_t>(text.begin(), text.end()));

@@ -10,6 +10,7 @@
 
 #include "gdi_fixture.h"
 #include "platform/gdi/bmp_file.h"
+#include "platform/gdi/dib_layout.h"
 #include "platform/gdi/resources.h"
 
 namespace bmp = platform::gdi::bmp;
@@ -137,6 +138,24 @@ TEST(BmpFile, ImagesAreHeldToTheLimitOfA32BitBitmapAtAnyDepth) {
     bmp::BmpImage image;
     EXPECT_EQ(bmp::ParseBmp(file.data(), file.size(), &image), c.expected)
         << c.bits << " bits, " << c.width << " x " << c.height;
+  }
+}
+
+// The limit itself, as the decoders of other images ask it, with sizes that no bitmap
+// header can hold: a product past 64 bits is no small bitmap.
+TEST(BmpFile, TheBitmapLimitHoldsForAnySize) {
+  constexpr std::int64_t kHuge = std::int64_t{1} << 62;
+  const struct {
+    std::int64_t width;
+    std::int64_t height;
+    bool within;
+  } cases[] = {
+      {1 << 15, 1 << 10, true}, {1 << 15, (1 << 10) + 1, false}, {1 << 25, 1, true}, {(1 << 25) + 1, 1, false},
+      {1, kHuge, false},        {kHuge, 1, false},                {kHuge, kHuge, false}, {0, 1, false},
+      {1, -1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::gdi::WithinBitmapLimit(c.width, c.height), c.within) << c.width << " x " << c.height;
   }
 }
 
